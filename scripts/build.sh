@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures and builds into ./build (or $GC_BUILD_DIR). Extra arguments are
+# Configures and builds into ./build (or $GC_BUILD_DIR) with $GC_JOBS jobs
+# (default: one per core). Extra arguments are
 # build targets; none builds everything.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,4 +17,4 @@ if [ "$(cat "$build_dir/.moc-headers" 2>/dev/null)" != "$moc_list" ]; then
 fi
 targets=()
 for t in "$@"; do targets+=(--target "$t"); done
-cmake --build "$build_dir" -j"$(nproc)" "${targets[@]}"
+cmake --build "$build_dir" -j"${GC_JOBS:-$(nproc)}" "${targets[@]}"

@@ -8,9 +8,11 @@ packages=(
   qt6-base-dev libgl-dev libosmesa6-dev libglu1-mesa-dev
   libjpeg62-turbo-dev libgtest-dev libgmock-dev
   fonts-liberation fonts-dejavu-core
+  libgif-dev
 )
-# Optional peers used only by the benchmarks (giflib, and Pillow for resampling).
-optional=(libgif-dev python3-pil)
+# giflib is a test-only peer: the tests decode our GIFs with it.
+# Optional peer used only by the benchmarks (Pillow for resampling).
+optional=(python3-pil)
 
 missing=()
 for p in "${packages[@]}" "${optional[@]}"; do

@@ -1,0 +1,30 @@
+#pragma once
+// Decodes a GIF with giflib, a reader we did not write, and composes its
+// frames by the GIF89a rules, so exports are checked by what other viewers
+// show rather than by our own reader.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One composed frame: RGBA, alpha 0 where the canvas is still transparent.
+struct GiflibFrame {
+  int delayCs = 0;
+  int disposal = 0;
+  int left = 0, top = 0, width = 0, height = 0;  // the image's own rectangle
+  int transparentIndex = -1;
+  std::vector<std::uint8_t> rgba;  // canvas width x height x 4
+
+  std::uint32_t PixelAt(int canvasWidth, int x, int y) const;  // 0xAARRGGBB
+  bool TransparentAt(int canvasWidth, int x, int y) const { return (PixelAt(canvasWidth, x, y) >> 24) == 0; }
+};
+
+struct GiflibAnimation {
+  int width = 0, height = 0;
+  int loopCount = -1;  // -1: no loop block
+  std::vector<GiflibFrame> frames;
+  std::vector<std::string> comments;
+};
+
+// Throws std::runtime_error with giflib's message when the file is refused.
+GiflibAnimation DecodeWithGiflib(const std::string& path);
+GiflibAnimation DecodeWithGiflib(const std::vector<std::uint8_t>& bytes);
