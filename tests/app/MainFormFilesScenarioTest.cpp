@@ -18,12 +18,6 @@
 
 namespace {
 
-std::set<std::string> FilesIn(const std::string& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename());
-  return names;
-}
-
 class MainFormFilesScenario : public MainFormTreeTest {
  protected:
   MainFormFilesScenario() { WriteStarterSet(program_.Path()); }
@@ -135,9 +129,11 @@ TEST_F(MainFormFilesScenario, ATemplateIsOnlyReadAndFilesAreNamedAsTheyAreSpelt)
     OpenThroughCommand(path);
     ASSERT_GT(ui_.messages.size(), shown) << path;
     EXPECT_EQ(ui_.messages.back().text, message) << path;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return area->subWindowList().size() == windows; })) << path;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Editor(form).ActiveAnimationWindow() == reopened; }))
+        << "the document before is active again after " << path;
   }
-  EXPECT_TRUE(QTest::qWaitFor([&] { return area->subWindowList().size() == windows; })) << "no window is left";
-  EXPECT_TRUE(QTest::qWaitFor([&] { return Editor(form).ActiveAnimationWindow() == reopened; })) << "the document before is active again";
+  EXPECT_EQ(reopened->windowTitle(), QString("x.glm"));
   EXPECT_EQ(TempDir::ReadFile(shipped), templateBytes);
 }
 

@@ -72,31 +72,6 @@ TEST_F(MainFormTreeFiles, OpenAsksForAProjectAndOpensItInANewWindow) {
   EXPECT_EQ(Child<QMdiArea>(form, "MdiArea")->subWindowList().size(), 2);
 }
 
-// Whatever makes an open fail (a bad trailer, a type that is no animation,
-// a missing file, a GIF that does not read), the user sees its message and
-// no window is left behind; the document before stays the active one.
-TEST_F(MainFormTreeFiles, AFailedOpenLeavesNoWindowBehind) {
-  TMainForm& form = StartShown();
-  TAnimationWindow* before = Editor(form).ActiveAnimationWindow();
-  ASSERT_NE(before, nullptr);
-  auto* area = Child<QMdiArea>(form, "MdiArea");
-  const int windows = area->subWindowList().size();
-  const std::string unreadable = "Cannot read animation. Wrong data format.";
-  for (const auto& [path, message] : {std::pair{WriteBytes("broken.GLM", std::string(40, '\x7f')), unreadable},
-                                      std::pair{WriteBytes("notes.txt", "text"), unreadable},
-                                      std::pair{data_.File("gone.GLM"), unreadable},
-                                      std::pair{WriteBytes("broken.gif", "GIF89a"), std::string("Cannot export animation.")}}) {
-    const std::size_t shown = ui_.messages.size();
-    OpenThroughCommand(path);
-    ASSERT_GT(ui_.messages.size(), shown) << path;
-    EXPECT_EQ(ui_.messages.back().text, message) << path;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return area->subWindowList().size() == windows; })) << "no window is left";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Editor(form).ActiveAnimationWindow() == before; })) << "the document before is active again";
-  }
-  EXPECT_EQ(before->windowTitle(), QString("Untitled"));
-  EXPECT_EQ(Root()->text(0), QString("Scene []"));
-}
-
 TEST_F(MainFormTreeFiles, SaveWritesTheActiveDocument) {
   TMainForm& form = StartShown();
   const std::string path = WriteThreeSprites("save.GLM");

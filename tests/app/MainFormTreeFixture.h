@@ -20,6 +20,10 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <filesystem>
+#include <set>
+#include <string>
+
 class MainFormTreeTest : public MainFormTest {
  protected:
   ~MainFormTreeTest() override {
@@ -36,6 +40,13 @@ class MainFormTreeTest : public MainFormTest {
       ProcessMessages();
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+  }
+
+  // The names in a folder.
+  static std::set<std::string> FilesIn(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename());
+    return names;
   }
 
   TMainForm& StartShown() {
