@@ -140,7 +140,7 @@ TTreeArea::~TTreeArea() = default;
 void TTreeArea::FormCreateTree() {
   imageListTree_ = TreeNodeIcons();
   treeKeyFilter_ = std::make_unique<TTreeKeyFilter>([this] { return ShownTree(); },
-                                                    [this](int& key) { AnimationTreeKeyDown(key); });
+                                                    Entry([this](int& key) { AnimationTreeKeyDown(key); }));
   WireTree(*Layout().AnimationTree());
   TCommandSet& c = Commands();
   c.SetCommandHandler(c.Edit_Undo, [this] { Edit_UndoExecute(); });
@@ -168,14 +168,14 @@ void TTreeArea::WireTree(QTreeWidget& tree) {
   tree.setIconSize(QSize(kTreeIconSize, kTreeIconSize));
   tree.setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
   tree.setItemsExpandable(false);
-  connect(&tree, &QTreeWidget::currentItemChanged, this, [this, &tree] {
+  ConnectEntry(&tree, &QTreeWidget::currentItemChanged, [this, &tree] {
     if (&tree == ShownTree()) AnimationTreeChange();
   });
-  connect(&tree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* node, int) { AnimationTreeEdited(node); });
-  connect(&tree, &QTreeWidget::itemDoubleClicked, this, [this] { AnimationTreeDblClick(); });
+  ConnectEntry(&tree, &QTreeWidget::itemChanged, [this](QTreeWidgetItem* node, int) { AnimationTreeEdited(node); });
+  ConnectEntry(&tree, &QTreeWidget::itemDoubleClicked, [this] { AnimationTreeDblClick(); });
   tree.installEventFilter(treeKeyFilter_.get());
   tree.setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(&tree, &QWidget::customContextMenuRequested, this, [this, &tree](const QPoint& at) {
+  ConnectEntry(&tree, &QWidget::customContextMenuRequested, [this, &tree](const QPoint& at) {
     if (&tree == ShownTree() && animationTreePopupMenu_ != nullptr)
       animationTreePopupMenu_->popup(tree.viewport()->mapToGlobal(at));
   });
