@@ -266,7 +266,7 @@ void TExportEngine::PreviewStep(int step, TBitmap& picture) {
 void TExportEngine::ApplySceneTransparency(TSetOfBitmapsItem& item) const {
   item.Transparent = 1;
   item.Bitmap->SetTransparentColor(ColorToRGB(scene_.TransparentColor) & 0xFFFFFF);
-  item.Disposal = 2;
+  item.Disposal = kTransparentSceneDisposal;
 }
 
 namespace {
@@ -517,10 +517,6 @@ bool TExportEngine::CreateReducedFrames() {
   TFrameColorMapper mapper(kind, colors, custom, settings_.RemoveIdenticalPixels());
   TReadback readback;
   TFrameReducer::TSink kept = [&](std::unique_ptr<TSetOfBitmapsItem> item) {
-    if (sceneTransparent && settings_.Shrink()) {
-      item->Transparent = 1;
-      item->Disposal = frames_.empty() ? 1 : 2;
-    }
     // A transparent frame none of whose pixels has its colour shows no
     // transparent pixel, and no other colour may stand in for the key.
     if (item->Transparent != 0 && item->Bitmap->TransparentMode() != tmFixed) item->Transparent = 0;
