@@ -426,16 +426,25 @@ std::vector<std::pair<int, int>> FoldedReach(const AxisWeights& axis, int source
   return reach;
 }
 
-// The first and the last target position whose reach meets the source
-// span; first > last when none does.
-std::pair<int, int> PositionsReaching(const std::vector<std::pair<int, int>>& reach, int from, int to) {
-  int first = static_cast<int>(reach.size()), last = -1;
+// For each source index, the first and the last target position whose
+// reach holds it, widened so that the firsts and the lasts never fall as
+// the index grows: the hull [first of a, last of b] then holds every
+// position that reaches a source span a .. b.
+std::vector<std::pair<int, int>> PositionsReaching(const std::vector<std::pair<int, int>>& reach, int sourceSize) {
+  std::vector<std::pair<int, int>> positions(static_cast<std::size_t>(sourceSize),
+                                             {static_cast<int>(reach.size()), -1});
   for (int i = 0; i < static_cast<int>(reach.size()); ++i)
-    if (reach[static_cast<std::size_t>(i)].first <= to && reach[static_cast<std::size_t>(i)].second >= from) {
-      first = std::min(first, i);
-      last = i;
+    for (int j = reach[static_cast<std::size_t>(i)].first; j <= reach[static_cast<std::size_t>(i)].second; ++j) {
+      auto& p = positions[static_cast<std::size_t>(j)];
+      p = {std::min(p.first, i), std::max(p.second, i)};
     }
-  return {first, last};
+  for (int j = sourceSize - 2; j >= 0; --j)
+    positions[static_cast<std::size_t>(j)].first =
+        std::min(positions[static_cast<std::size_t>(j)].first, positions[static_cast<std::size_t>(j) + 1].first);
+  for (int j = 1; j < sourceSize; ++j)
+    positions[static_cast<std::size_t>(j)].second =
+        std::max(positions[static_cast<std::size_t>(j)].second, positions[static_cast<std::size_t>(j) - 1].second);
+  return positions;
 }
 
 }  // namespace
@@ -443,7 +452,8 @@ std::pair<int, int> PositionsReaching(const std::vector<std::pair<int, int>>& re
 struct TSeriesResampler::TState {
   int sourceWidth = 0, sourceHeight = 0, targetWidth = 0, targetHeight = 0;
   AxisWeights columns, rows;
-  std::vector<std::pair<int, int>> columnReach, rowReach;
+  std::vector<std::pair<int, int>> columnsOfSource;  // the target columns each source column reaches
+  std::vector<std::pair<int, int>> rowReach;         // the source rows each target row reads
   std::size_t stride = 0;
   std::vector<std::uint8_t> source;    // the last source, rows of 3 x width bytes
   std::vector<std::int16_t> work;      // its horizontal pass
@@ -488,7 +498,7 @@ void TSeriesResampler::Resample(const TBitmap& source, TBitmap& target) {
       std::size_t a = 0, b = sourceRow - 1;
       while (now[a] == before[a]) ++a;
       while (now[b] == before[b]) --b;
-      done = PositionsReaching(st.columnReach, static_cast<int>(a / 3), static_cast<int>(b / 3));
+      done = {st.columnsOfSource[a / 3].first, st.columnsOfSource[b / 3].second};
     }
     if (done.first > done.second) continue;
     anyChange = true;
@@ -541,7 +551,7 @@ void TSeriesResampler::Start(const TBitmap& source, int targetWidth, int targetH
   float support = !(support_ >= 0.0f) ? 0.0f : std::min(support_, kMaxSupport);
   st.columns = ComputeAxisWeights(targetWidth, st.sourceWidth, filter_, support);
   st.rows = ComputeAxisWeights(targetHeight, st.sourceHeight, filter_, support);
-  st.columnReach = FoldedReach(st.columns, st.sourceWidth);
+  st.columnsOfSource = PositionsReaching(FoldedReach(st.columns, st.sourceWidth), st.sourceWidth);
   st.rowReach = FoldedReach(st.rows, st.sourceHeight);
   st.stride = RoundUpTo16(3 * static_cast<std::size_t>(targetWidth) + 1);
   st.source.assign(3 * static_cast<std::size_t>(st.sourceWidth) * static_cast<std::size_t>(st.sourceHeight), 0);
