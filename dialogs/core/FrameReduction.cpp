@@ -371,6 +371,19 @@ void CutToRect(TMinGDIBitmap& bitmap, const TRect& r) {
   bitmap.SetSize(r.Width(), r.Height());
 }
 
+// Cuts the frame to the rectangle (frame coordinates), widened to at least
+// two pixels each way, and moves it there; false when that is the whole frame.
+bool CropFrame(TSetOfBitmapsItem& frame, TRect r) {
+  const int w = frame.Bitmap->Width(), h = frame.Bitmap->Height();
+  WidenToTwo(r.Left, r.Right, w);
+  WidenToTwo(r.Top, r.Bottom, h);
+  if (r == Rect(0, 0, w, h)) return false;
+  CutToRect(*frame.Bitmap, r);
+  frame.Left += r.Left;
+  frame.Top += r.Top;
+  return true;
+}
+
 bool SamePixels(const TBitmap& a, const TBitmap& b) {
   if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
   const TRows ra(a), rb(b);
@@ -554,15 +567,7 @@ void TFrameReducer::ReduceOnClearedCanvas(TSetOfBitmapsItem& frame, bool& droppe
   const bool changed = VisiblyChanged(*shown_, *trial_, key, TChangeTest{mapper_});
   if (options_.Shrink) {
     // The pixels the cleared canvas does not show already.
-    TRect needed = ChangedRect(cleared_, *trial_, frame, TExactChangeTest{}, nullptr);
-    const int w = frame.Bitmap->Width(), h = frame.Bitmap->Height();
-    WidenToTwo(needed.Left, needed.Right, w);
-    WidenToTwo(needed.Top, needed.Bottom, h);
-    if (needed != Rect(0, 0, w, h)) {
-      CutToRect(*frame.Bitmap, needed);
-      frame.Left += needed.Left;
-      frame.Top += needed.Top;
-    }
+    CropFrame(frame, ChangedRect(cleared_, *trial_, frame, TExactChangeTest{}, nullptr));
   }
   if (options_.RemoveIdenticalFrames && !changed) {
     previous.Delay += frame.Delay;
@@ -608,15 +613,7 @@ void TFrameReducer::Reduce(TSetOfBitmapsItem& frame, bool& dropped, bool& reshap
   const std::uint8_t disposals[2] = {previous.Disposal, frame.Disposal};
 
   if (options_.Shrink && wasChanged) {
-    const int w = frame.Bitmap->Width(), h = frame.Bitmap->Height();
-    WidenToTwo(changed.Left, changed.Right, w);
-    WidenToTwo(changed.Top, changed.Bottom, h);
-    if (changed != Rect(0, 0, w, h)) {
-      CutToRect(*frame.Bitmap, changed);
-      frame.Left += changed.Left;
-      frame.Top += changed.Top;
-      reshaped = true;
-    }
+    if (CropFrame(frame, changed)) reshaped = true;
     frame.Disposal = 0;
     previous.Disposal = 0;
   }

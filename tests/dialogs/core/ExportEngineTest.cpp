@@ -746,6 +746,15 @@ class ExportedPixels : public ExportScene {
     }
     return shown;
   }
+  // The scene and its export at the size, with the steps, over the colour.
+  void SizeScene(int width, int height, int steps, TColor background) {
+    scene.Width = width;
+    scene.Height = height;
+    scene.StepCount = steps;
+    engine.OutputWidth = width;
+    engine.OutputHeight = height;
+    MakeSolid(output, width, height, background);
+  }
   // A 6 x 5 magenta ellipse on the scene's white, moving right by 3 pixels a step.
   void AddMagentaSprite() {
     int index = 0;
@@ -785,12 +794,7 @@ class ExportedPixels : public ExportScene {
 };
 
 TEST_F(ExportedPixels, AMagentaSpriteKeepsItsColourWithPerFramePalettesAndAllReductions) {
-  scene.Width = 160;
-  scene.Height = 30;
-  scene.StepCount = 100;
-  engine.OutputWidth = 160;
-  engine.OutputHeight = 30;
-  MakeSolid(output, 160, 30, clWhite);
+  SizeScene(160, 30, 100, clWhite);
   moving->Motion().ChangeStep(0, HoldAt(0, 22), moving);
   AddManyColouredBlock(60);
   AddMagentaSprite();
@@ -959,12 +963,7 @@ class ExportedForViewers : public ExportedPixels, public testing::WithParamInter
  protected:
   void BuildBanner(bool keyed) {
     const TColor background = keyed ? kSceneKey : RGB(230, 240, 255);
-    scene.Width = 120;
-    scene.Height = 40;
-    scene.StepCount = 24;
-    engine.OutputWidth = 120;
-    engine.OutputHeight = 40;
-    MakeSolid(output, 120, 40, background);
+    SizeScene(120, 40, 24, background);
     scene.FillColor = background;
     scene.SetBackground(false, bgmFillAndPicture, "", background, background, ppNone, nullptr);
     scene.TransparentBackground = keyed ? 1 : 0;
