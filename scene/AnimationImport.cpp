@@ -187,9 +187,7 @@ bool ImportAvi(TAnimatedScene& scene, const std::string& fileName, int first, in
   } closeStream{avi, stream};
   if (first == -1) first = 1;
   if (count == -1) count = 1;
-  // Never more frames than the clip has from the first one on.
-  const std::int64_t available = static_cast<std::int64_t>(avi.FirstFrame()) + avi.FrameCount() - first;
-  count = static_cast<int>(std::clamp<std::int64_t>(std::min<std::int64_t>(count, available), 0, INT32_MAX));
+  count = avi.FramesFrom(first, count);
   if (!EnoughMemoryForClip(scene, avi, first, count)) return false;
   SendMessage(scene.NotifyWindow, WM_LOADPROGRESS, 0, 1);
   ImportAviFrames(scene, avi, fileName, first, count, state);
