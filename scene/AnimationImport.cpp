@@ -125,11 +125,9 @@ void ImportGif(TAnimatedScene& scene, const std::string& fileName, int first, in
 
 // The memory check before a clip is taken whole; false when the user
 // chooses not to go on.
-bool EnoughMemoryForClip(TAnimatedScene& scene, TAVIObject& avi, int first, int count) {
-  std::unique_ptr<TBitmap> sample = avi.GetFrameBitmap(first);
-  avi.SetErrorFlag(false);
+bool EnoughMemoryForClip(TAnimatedScene& scene, const TBitmap& sample, int count) {
   TMemoryStream bmp;
-  sample->SaveToStream(bmp);
+  sample.SaveToStream(bmp);
   const double needed = static_cast<double>(bmp.Size()) * (count - 1);
   if (needed < 0 || needed <= static_cast<double>(System().PhysicalMemory())) return true;
   const std::string text = "Unsufficient memory to load AVI file. You need at least " +
@@ -188,7 +186,11 @@ bool ImportAvi(TAnimatedScene& scene, const std::string& fileName, int first, in
   if (first == -1) first = 1;
   if (count == -1) count = 1;
   count = avi.FramesFrom(first, count);
-  if (!EnoughMemoryForClip(scene, avi, first, count)) return false;
+  // A clip whose frames cannot be read is refused, never opened as blank frames.
+  avi.SetErrorFlag(false);
+  const std::unique_ptr<TBitmap> sample = avi.GetFrameBitmap(first);
+  if (avi.ErrorFlag()) throw Exception("The frames of the AVI file cannot be read");
+  if (!EnoughMemoryForClip(scene, *sample, count)) return false;
   SendMessage(scene.NotifyWindow, WM_LOADPROGRESS, 0, 1);
   ImportAviFrames(scene, avi, fileName, first, count, state);
   if (avi.AudioStreams() > 0) {

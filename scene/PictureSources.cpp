@@ -319,6 +319,9 @@ int TSprite::AddAviFile(const std::string& fileName, bool transparent, TColor co
   if (keepSource) {
     TAVIImagePtr clip(new TAVIImage());
     if (!clip->OpenFile(fileName)) return -1;
+    // A clip that cannot show its frames is refused, never kept blank.
+    clip->GetFrameBitmap(clip->FirstFrame());
+    if (clip->ErrorFlag()) return -1;
     const int index = AppendFrame();
     TFrame& frame = Frame(index);
     frame.LoadAviSource(std::move(clip), transparent, color);

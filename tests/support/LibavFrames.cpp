@@ -36,10 +36,19 @@ VideoFrame ToBgr(Input& in) {
   in.scaler = sws_getCachedContext(in.scaler, f.width, f.height, static_cast<AVPixelFormat>(f.format), f.width,
                                    f.height, AV_PIX_FMT_BGR24, SWS_BICUBIC, nullptr, nullptr, nullptr);
   if (in.scaler == nullptr) throw std::runtime_error("no conversion to BGR");
-  VideoFrame out{f.width, f.height, std::vector<std::uint8_t>(static_cast<std::size_t>(3 * f.width * f.height))};
-  std::uint8_t* planes[4] = {out.bgr.data(), nullptr, nullptr, nullptr};
-  int strides[4] = {3 * f.width, 0, 0, 0};
-  sws_scale(in.scaler, f.data, f.linesize, 0, f.height, planes, strides);
+  // The scaler's fast paths want aligned rows: convert into a frame of its
+  // own, then pack the rows.
+  std::unique_ptr<AVFrame, void (*)(AVFrame*)> bgr(av_frame_alloc(), [](AVFrame* p) { av_frame_free(&p); });
+  bgr->width = f.width;
+  bgr->height = f.height;
+  bgr->format = AV_PIX_FMT_BGR24;
+  if (av_frame_get_buffer(bgr.get(), 0) < 0) throw std::runtime_error("no frame buffer");
+  sws_scale(in.scaler, f.data, f.linesize, 0, f.height, bgr->data, bgr->linesize);
+  VideoFrame out{f.width, f.height, {}};
+  for (int y = 0; y < f.height; ++y) {
+    const std::uint8_t* row = bgr->data[0] + static_cast<std::ptrdiff_t>(y) * bgr->linesize[0];
+    out.bgr.insert(out.bgr.end(), row, row + 3 * f.width);
+  }
   return out;
 }
 
