@@ -153,6 +153,7 @@ void TMainForm::FormCreate() {
   SettingsArea().SaveDialog().filter =
       "3D Animation (*.GLM)|*.GLM|GIF - CompuServe Bitmap|*.gif|BMP - Windows Bitmap|*.bmp|AVI - Video for "
       "Windows|*.avi|JPG - JPEG Bitmap|*.jpg|Glintdeck data file (*.gld)|*.gld|All Files (*.*)|*.*";
+  SettingsArea().OpenFrameDlg().filter = SPictureDialogFilter;
   SettingsArea().OpenDialog1().filter =
       "3D Animations (*.GLM)|*.GLM|Backup files (*.~GL)|*.~GL|CompuServe Bitmap (*.gif)|*.gif|Video for Windows "
       "(*.avi)|*.avi|Glintdeck data files (*.gld)|*.gld|All Files (*.*)|*.*";
