@@ -22,6 +22,7 @@
 #include "app/StatusProgressPanel.h"
 #include "app/core/SceneRecompute.h"
 #include "controls/MyCntrlDigitalDisplay.h"
+#include "controls/OpenGraphDialogU.h"
 #include "controls/URL.h"
 #include "controls/UTimelineSlider.h"
 #include "controls/core/PreviewPicture.h"
