@@ -310,6 +310,7 @@ void TFileStream::SetSize(std::int64_t newSize) {
 
 namespace {
 
+// Only "/" separates here: on this file system a backslash is a letter of a name.
 std::string FolderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);

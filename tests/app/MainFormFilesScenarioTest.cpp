@@ -6,6 +6,7 @@
 // windows behind.
 #include "tests/app/MainFormTreeFixture.h"
 #include "tests/support/FindChild.h"
+#include "tests/support/WaitUntil.h"
 
 #include "app/core/StarterSet.h"
 #include "scene/Sprite.h"
@@ -59,7 +60,7 @@ TEST_F(MainFormFilesScenario, ATemplateIsOnlyReadAndFilesAreNamedAsTheyAreSpelt)
 
   // ---- A banner from the template: a new, untitled, unmodified document.
   NewFromTemplate("Grand Opening");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Editor(form).ActiveAnimationWindow() != nullptr &&
+  ASSERT_TRUE(WaitUntil([&] { return Editor(form).ActiveAnimationWindow() != nullptr &&
               Editor(form).ActiveAnimationWindow()->Scene()->SpriteCount() > 0; }));
   TAnimationWindow* banner = Editor(form).ActiveAnimationWindow();
   EXPECT_EQ(banner->FileName(), "");
@@ -85,7 +86,7 @@ TEST_F(MainFormFilesScenario, ATemplateIsOnlyReadAndFilesAreNamedAsTheyAreSpelt)
   form.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form)) << "the wizard has given the focus back";
   CtrlKey(Qt::Key_S);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !banner->Modified(); }));
+  ASSERT_TRUE(WaitUntil([&] { return !banner->Modified(); }));
   ASSERT_FALSE(ui_.fileRequests.empty());
   EXPECT_EQ(ui_.fileRequests.back().title, "Save Animation");
   EXPECT_EQ(ui_.fileRequests.back().fileName, "noname.GLM");
@@ -129,8 +130,8 @@ TEST_F(MainFormFilesScenario, ATemplateIsOnlyReadAndFilesAreNamedAsTheyAreSpelt)
     OpenThroughCommand(path);
     ASSERT_GT(ui_.messages.size(), shown) << path;
     EXPECT_EQ(ui_.messages.back().text, message) << path;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return area->subWindowList().size() == windows; })) << path;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Editor(form).ActiveAnimationWindow() == reopened; }))
+    EXPECT_TRUE(WaitUntil([&] { return area->subWindowList().size() == windows; })) << path;
+    EXPECT_TRUE(WaitUntil([&] { return Editor(form).ActiveAnimationWindow() == reopened; }))
         << "the document before is active again after " << path;
   }
   EXPECT_EQ(reopened->windowTitle(), QString("x.glm"));
@@ -153,7 +154,7 @@ TEST_F(MainFormFilesScenario, AProjectOpenedThroughALinkIsSavedIntoTheRealFile) 
   EXPECT_EQ(window->windowTitle(), QString("link.glm"));
   AddRectangle();
   CtrlKey(Qt::Key_S);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Modified(); }));
+  ASSERT_TRUE(WaitUntil([&] { return !window->Modified(); }));
   EXPECT_TRUE(std::filesystem::is_symlink(data_.File("link.glm")));
   TAnimatedScene reread;
   reread.LoadFromFile(real);
