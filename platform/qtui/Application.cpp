@@ -2,6 +2,10 @@
 
 #include "platform/SysUtils.h"
 #include "platform/UiServices.h"
+#include "platform/qtui/QtFormPlacement.h"
+
+#include <QEvent>
+#include <QWidget>
 
 #include <new>
 #include <string>
@@ -18,8 +22,20 @@ std::string TextOf(const std::exception& error) {
 
 }  // namespace
 
+// A form is shown: its own show handling runs first (it may size the form),
+// then the form is placed on the screen, all before the window is mapped.
+bool TApplication::ShowForm(QObject* receiver, QEvent* event) {
+  auto* form = receiver->isWidgetType() ? static_cast<QWidget*>(receiver) : nullptr;
+  if (form == nullptr || event->spontaneous() || !IsPlacedForm(*form)) return QApplication::notify(receiver, event);
+  const bool placedBefore = form->testAttribute(Qt::WA_Moved);
+  const bool handled = QApplication::notify(receiver, event);
+  PlaceFormOnScreen(*form, placedBefore);
+  return handled;
+}
+
 bool TApplication::notify(QObject* receiver, QEvent* event) {
   try {
+    if (event->type() == QEvent::Show) return ShowForm(receiver, event);
     return QApplication::notify(receiver, event);
   } catch (const std::exception& error) {
     ShowException(error);
