@@ -5,6 +5,7 @@
 #include "platform/qtui/QtFormPlacement.h"
 
 #include <QEvent>
+#include <QPointer>
 #include <QWidget>
 
 #include <new>
@@ -28,8 +29,9 @@ bool TApplication::ShowForm(QObject* receiver, QEvent* event) {
   auto* form = receiver->isWidgetType() ? static_cast<QWidget*>(receiver) : nullptr;
   if (form == nullptr || event->spontaneous() || !IsPlacedForm(*form)) return QApplication::notify(receiver, event);
   const bool placedBefore = form->testAttribute(Qt::WA_Moved);
+  const QPointer<QWidget> alive(form);
   const bool handled = QApplication::notify(receiver, event);
-  PlaceFormOnScreen(*form, placedBefore);
+  if (!alive.isNull()) PlaceFormOnScreen(*form, placedBefore);
   return handled;
 }
 

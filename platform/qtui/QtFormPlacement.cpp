@@ -76,7 +76,7 @@ bool IsPlacedForm(const QWidget& window) {
 
 void PlaceFormOnScreen(QWidget& form, bool placedBefore) {
   // The form's show handling may have changed what it holds: its layout
-  // takes the size that asks for now, not after the form is on the screen.
+  // gives it the size that needs now, not once the form is on the screen.
   if (form.layout() != nullptr) form.layout()->activate();
   const QWidget* owner = OwnerOf(form);
   const QMargins margins = ExpectedFrameMargins(form, owner);
