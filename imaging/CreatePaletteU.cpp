@@ -717,7 +717,7 @@ bool CreatePaletteForBitmaps(int kind, TSetOfBitmaps& frames, int colors, TMaxLo
 // ---- Colour indices ----------------------------------------------------------------------
 
 TColorIndexCache::TColorIndexCache(const TPaletteEntry* entries, int count, int except)
-    : keys_(std::size_t{1} << 12, kNoKey), indices_(keys_.size(), 0) {
+    : pages_(std::size_t{1} << (24 - kPageBits)) {
   for (int i = 0; i < 256; ++i) remap_[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
   count = std::clamp(count, 0, 256);
   std::vector<TPaletteEntry> search(entries, entries + count);
@@ -736,57 +736,28 @@ TColorIndexCache::TColorIndexCache(const TPaletteEntry* entries, int count, int 
 
 TColorIndexCache::~TColorIndexCache() = default;
 
-std::size_t TColorIndexCache::Slot(std::uint32_t key) const {
-  return static_cast<std::size_t>((key * 2654435761u) >> (32 - bits_));
+std::uint16_t& TColorIndexCache::Entry(std::uint32_t key) {
+  // A page holds a cube of 16 levels a side, so that colours close
+  // together, which pictures use together, share it.
+  const std::uint32_t r = key >> 16, g = (key >> 8) & 0xFFu, b = key & 0xFFu;
+  std::unique_ptr<std::uint16_t[]>& page = pages_[((r >> 4) << 8) | ((g >> 4) << 4) | (b >> 4)];
+  if (!page) page = std::make_unique<std::uint16_t[]>(std::size_t{1} << kPageBits);  // all unknown
+  return page[((r & 15u) << 8) | ((g & 15u) << 4) | (b & 15u)];
 }
 
 std::uint8_t TColorIndexCache::IndexOf(const std::uint8_t* pixel) {
   const std::uint32_t key = pixel[0] | (std::uint32_t{pixel[1]} << 8) | (std::uint32_t{pixel[2]} << 16);
-  std::size_t slot = Slot(key);
-  while (keys_[slot] != key) {
-    if (keys_[slot] == kNoKey) return Insert(slot, key);
-    slot = (slot + 1) & (keys_.size() - 1);
+  std::uint16_t& entry = Entry(key);
+  if (entry == 0) {
+    const int found = std::max(0, finder_->Find(RGB(pixel[2], pixel[1], pixel[0])));
+    entry = static_cast<std::uint16_t>(remap_[static_cast<std::size_t>(found & 0xFF)] + 1);
   }
-  return indices_[slot];
+  return static_cast<std::uint8_t>(entry - 1);
 }
 
 void TColorIndexCache::Fix(TColor color, std::uint8_t index) {
   const std::uint32_t key = ((color & 0xFFu) << 16) | (color & 0xFF00u) | ((color >> 16) & 0xFFu);
-  std::size_t slot = Slot(key);
-  while (keys_[slot] != key && keys_[slot] != kNoKey) slot = (slot + 1) & (keys_.size() - 1);
-  if (keys_[slot] == key) {
-    indices_[slot] = index;
-    return;
-  }
-  keys_[slot] = key;
-  indices_[slot] = index;
-  if (++used_ * 2 > keys_.size()) Grow();
-}
-
-std::uint8_t TColorIndexCache::Insert(std::size_t slot, std::uint32_t key) {
-  const int found = std::max(0, finder_->Find(RGB(static_cast<std::uint8_t>(key >> 16), static_cast<std::uint8_t>(key >> 8),
-                                                  static_cast<std::uint8_t>(key))));
-  const std::uint8_t index = remap_[static_cast<std::size_t>(found & 0xFF)];
-  keys_[slot] = key;
-  indices_[slot] = index;
-  // Half full at most, so that probes stay short.
-  if (++used_ * 2 > keys_.size()) Grow();
-  return index;
-}
-
-void TColorIndexCache::Grow() {
-  std::vector<std::uint32_t> keys(keys_.size() * 2, kNoKey);
-  std::vector<std::uint8_t> indices(keys.size(), 0);
-  ++bits_;
-  for (std::size_t i = 0; i < keys_.size(); ++i) {
-    if (keys_[i] == kNoKey) continue;
-    std::size_t slot = Slot(keys_[i]);
-    while (keys[slot] != kNoKey) slot = (slot + 1) & (keys.size() - 1);
-    keys[slot] = keys_[i];
-    indices[slot] = indices_[i];
-  }
-  keys_ = std::move(keys);
-  indices_ = std::move(indices);
+  Entry(key) = static_cast<std::uint16_t>(index + 1);
 }
 
 // ---- Frames one at a time ----------------------------------------------------------------
@@ -1249,6 +1220,40 @@ TFrameColorMapper::TFrameColorMapper(int kind, int colors, TMaxLogPalette* custo
 
 TFrameColorMapper::~TFrameColorMapper() = default;
 
+// The colour each place of the animation had when a frame was last mapped
+// there with one palette, and its index.
+struct TFrameColorMapper::TPlacedColors {
+  static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+  const TTarget* target = nullptr;
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> keys;
+  std::vector<std::uint8_t> indices;
+
+  std::uint32_t* KeysAt(int x, int y) { return keys.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x); }
+  std::uint8_t* IndicesAt(int x, int y) { return indices.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x); }
+};
+
+TFrameColorMapper::TPlacedColors* TFrameColorMapper::PlacedColorsFor(const TTarget& target, const TSetOfBitmapsItem& item,
+                                                                    int width, int height) {
+  if (item.Left < 0 || item.Top < 0) return nullptr;
+  const std::int64_t right = std::int64_t{item.Left} + width, bottom = std::int64_t{item.Top} + height;
+  // Places beyond a usual animation are not remembered.
+  constexpr std::int64_t kMostPlaces = std::int64_t{1} << 24;
+  if (!placed_) placed_ = std::make_unique<TPlacedColors>();
+  TPlacedColors& p = *placed_;
+  if (p.target != &target || right > p.width || bottom > p.height) {
+    const std::int64_t w = std::max<std::int64_t>(right, p.target == &target ? p.width : 0);
+    const std::int64_t h = std::max<std::int64_t>(bottom, p.target == &target ? p.height : 0);
+    if (w * h > kMostPlaces) return nullptr;
+    p.target = &target;
+    p.width = static_cast<int>(w);
+    p.height = static_cast<int>(h);
+    p.keys.assign(static_cast<std::size_t>(w * h), TPlacedColors::kNone);
+    p.indices.assign(static_cast<std::size_t>(w * h), 0);
+  }
+  return &p;
+}
+
 void TFrameColorMapper::SetSharedPalette(const TMaxLogPalette& palette) {
   sharedBase_ = palette;
   sharedTarget_ = TargetOf(palette, keying_, false);
@@ -1326,9 +1331,14 @@ void TFrameColorMapper::Map(TSetOfBitmapsItem& item, const std::vector<std::uint
   }
 
   std::vector<std::uint8_t> indices(pixels);
+  // A shared palette maps a colour alike in every frame: the colour a frame
+  // had at the same place of the animation gives its index at once.
+  TPlacedColors* placed = target == own.get() ? nullptr : PlacedColorsFor(*target, item, width, height);
   for (int y = 0; y < height; ++y) {
     const std::uint8_t* row = old.ScanLine(y);
     std::uint8_t* out = indices.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+    std::uint32_t* placedKeys = placed != nullptr ? placed->KeysAt(item.Left, item.Top + y) : nullptr;
+    std::uint8_t* placedIndices = placed != nullptr ? placed->IndicesAt(item.Left, item.Top + y) : nullptr;
     std::uint32_t lastKey = 0xFFFFFFFFu;
     std::uint8_t lastIndex = 0;
     for (int x = 0; x < width; ++x, row += 3) {
@@ -1342,9 +1352,16 @@ void TFrameColorMapper::Map(TSetOfBitmapsItem& item, const std::vector<std::uint
       } else {
         key = row[0] | (std::uint32_t{row[1]} << 8) | (std::uint32_t{row[2]} << 16);
       }
-      if (key != lastKey) {
+      if (placedKeys != nullptr && placedKeys[x] == key) {
+        lastKey = key;
+        lastIndex = placedIndices[x];
+      } else if (key != lastKey) {
         lastKey = key;
         lastIndex = target->indices->IndexOf(row);
+      }
+      if (placedKeys != nullptr) {
+        placedKeys[x] = key;
+        placedIndices[x] = lastIndex;
       }
       out[x] = lastIndex;
     }
