@@ -669,12 +669,13 @@ TEST(FrameMapping, FramesAtPlacesMappedBeforeGetTheIndicesAFreshMappingGives) {
     };
     TSetOfBitmaps frames;
     for (int k = 0; k < 2; ++k) {
-      TSetOfBitmapsItem& item = AddFrame(frames, 20 + 3 * n, 12, colourAt);
-      item.Left = n % 3;
-      item.Top = n % 4;
+      TSetOfBitmapsItem& item = AddFrame(frames, n == 6 ? 26 : 20, 12, colourAt);
+      item.Left = n / 4;
+      item.Top = n / 5;
       if (n % 4 == 3) {
+        // A colour the frame before had at the same place.
         item.Transparent = 1;
-        item.Bitmap->SetTransparentColor(colourAt(1, 1));
+        item.Bitmap->SetTransparentColor(colourAt(0, 0));
       }
     }
     TFrameColorMapper fresh(pkAdaptive, 256, nullptr, false);
