@@ -1220,17 +1220,77 @@ TFrameColorMapper::TFrameColorMapper(int kind, int colors, TMaxLogPalette* custo
 
 TFrameColorMapper::~TFrameColorMapper() = default;
 
+namespace {
+
+// The pixel's three bytes as a key (blue, green, red from the lowest), in
+// one little-endian load but for the row's last pixel, whose fourth byte
+// may lie past the row.
+std::uint32_t PixelKey(const std::uint8_t* p, bool last) {
+  static_assert(std::endian::native == std::endian::little);
+  if (last) return p[0] | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16);
+  std::uint32_t key;
+  std::memcpy(&key, p, 4);
+  return key & 0xFFFFFFu;
+}
+
+// A row of 24-bit pixels to indices; a pixel of the colour of the one
+// before it takes its index.
+void MapRow(const std::uint8_t* row, int width, TColorIndexCache& cache, std::uint8_t* out) {
+  std::uint32_t lastKey = 0xFFFFFFFFu;
+  std::uint8_t lastIndex = 0;
+  for (int x = 0; x < width; ++x, row += 3) {
+    const std::uint32_t key = PixelKey(row, x + 1 == width);
+    if (key != lastKey) {
+      lastKey = key;
+      lastIndex = cache.IndexOf(row);
+    }
+    out[x] = lastIndex;
+  }
+}
+
+// MapRow where the colours and indices last mapped at the row's places are
+// known (and then follow the row): runs of eight pixels as they were take
+// their indices at once.
+void MapRowAtPlace(const std::uint8_t* row, int width, TColorIndexCache& cache, std::uint8_t* placedColors,
+                   std::uint8_t* placedIndices, std::uint8_t* out) {
+  constexpr int kRun = 8;
+  std::uint32_t lastKey = 0xFFFFFFFFu;
+  std::uint8_t lastIndex = 0;
+  int x = 0;
+  while (x < width) {
+    const std::size_t at = 3 * static_cast<std::size_t>(x);
+    if (x + kRun <= width && std::memcmp(row + at, placedColors + at, 3 * kRun) == 0) {
+      std::memcpy(out + x, placedIndices + x, kRun);
+      x += kRun;
+      continue;
+    }
+    if (std::memcmp(row + at, placedColors + at, 3) != 0) {
+      const std::uint32_t key = PixelKey(row + at, x + 1 == width);
+      if (key != lastKey) {
+        lastKey = key;
+        lastIndex = cache.IndexOf(row + at);
+      }
+      std::memcpy(placedColors + at, row + at, 3);
+      placedIndices[x] = lastIndex;
+    }
+    out[x] = placedIndices[x];
+    ++x;
+  }
+}
+
+}  // namespace
+
 // The colour each place of the animation had when a frame was last mapped
-// there with one palette, and its index.
+// there with one palette, and its index (black until a frame was there).
 struct TFrameColorMapper::TPlacedColors {
-  static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
   const TTarget* target = nullptr;
   int width = 0, height = 0;
-  std::vector<std::uint32_t> keys;
+  std::vector<std::uint8_t> colors;  // 3 bytes a place: blue, green, red
   std::vector<std::uint8_t> indices;
 
-  std::uint32_t* KeysAt(int x, int y) { return keys.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x); }
-  std::uint8_t* IndicesAt(int x, int y) { return indices.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x); }
+  std::size_t Place(int x, int y) const { return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x); }
+  std::uint8_t* ColorsAt(int x, int y) { return colors.data() + 3 * Place(x, y); }
+  std::uint8_t* IndicesAt(int x, int y) { return indices.data() + Place(x, y); }
 };
 
 TFrameColorMapper::TPlacedColors* TFrameColorMapper::PlacedColorsFor(const TTarget& target, const TSetOfBitmapsItem& item,
@@ -1248,8 +1308,9 @@ TFrameColorMapper::TPlacedColors* TFrameColorMapper::PlacedColorsFor(const TTarg
     p.target = &target;
     p.width = static_cast<int>(w);
     p.height = static_cast<int>(h);
-    p.keys.assign(static_cast<std::size_t>(w * h), TPlacedColors::kNone);
-    p.indices.assign(static_cast<std::size_t>(w * h), 0);
+    const std::uint8_t black[3] = {0, 0, 0};
+    p.colors.assign(static_cast<std::size_t>(3 * w * h), 0);
+    p.indices.assign(static_cast<std::size_t>(w * h), target.indices->IndexOf(black));
   }
   return &p;
 }
@@ -1258,14 +1319,17 @@ void TFrameColorMapper::SetSharedPalette(const TMaxLogPalette& palette) {
   sharedBase_ = palette;
   sharedTarget_ = TargetOf(palette, keying_, false);
   colorKeyTarget_.reset();
+  placed_.reset();  // a new target may take an old one's address
   lastWanted_ = 0xFFFFFFFFu;
   shared_ = sharedTarget_->palette;
 }
 
 TFrameColorMapper::TTarget* TFrameColorMapper::SharedTargetWithKey(TColor key) {
   key &= 0xFFFFFFu;
-  if (!colorKeyTarget_ || colorKeyTarget_->colorKey != key)
+  if (!colorKeyTarget_ || colorKeyTarget_->colorKey != key) {
     colorKeyTarget_ = TargetOf(*sharedBase_, false, IsFixedKind(kind_), key);
+    placed_.reset();  // a new target may take an old one's address
+  }
   return colorKeyTarget_.get();
 }
 
@@ -1335,35 +1399,12 @@ void TFrameColorMapper::Map(TSetOfBitmapsItem& item, const std::vector<std::uint
   // had at the same place of the animation gives its index at once.
   TPlacedColors* placed = target == own.get() ? nullptr : PlacedColorsFor(*target, item, width, height);
   for (int y = 0; y < height; ++y) {
-    const std::uint8_t* row = old.ScanLine(y);
     std::uint8_t* out = indices.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-    std::uint32_t* placedKeys = placed != nullptr ? placed->KeysAt(item.Left, item.Top + y) : nullptr;
-    std::uint8_t* placedIndices = placed != nullptr ? placed->IndicesAt(item.Left, item.Top + y) : nullptr;
-    std::uint32_t lastKey = 0xFFFFFFFFu;
-    std::uint8_t lastIndex = 0;
-    for (int x = 0; x < width; ++x, row += 3) {
-      // A pixel's three bytes in one (little-endian) load, but for the
-      // row's last, whose fourth byte may lie past the row.
-      static_assert(std::endian::native == std::endian::little);
-      std::uint32_t key;
-      if (x + 1 < width) {
-        std::memcpy(&key, row, 4);
-        key &= 0xFFFFFFu;
-      } else {
-        key = row[0] | (std::uint32_t{row[1]} << 8) | (std::uint32_t{row[2]} << 16);
-      }
-      if (placedKeys != nullptr && placedKeys[x] == key) {
-        lastKey = key;
-        lastIndex = placedIndices[x];
-      } else if (key != lastKey) {
-        lastKey = key;
-        lastIndex = target->indices->IndexOf(row);
-      }
-      if (placedKeys != nullptr) {
-        placedKeys[x] = key;
-        placedIndices[x] = lastIndex;
-      }
-      out[x] = lastIndex;
+    if (placed != nullptr) {
+      MapRowAtPlace(old.ScanLine(y), width, *target->indices, placed->ColorsAt(item.Left, item.Top + y),
+                    placed->IndicesAt(item.Left, item.Top + y), out);
+    } else {
+      MapRow(old.ScanLine(y), width, *target->indices, out);
     }
   }
   bool keyedKept = false;
