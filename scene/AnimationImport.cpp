@@ -72,14 +72,12 @@ void ImportGifImage(TAnimatedScene& scene, TGifSubImage& image, const std::strin
   frame.SetFileName(fileName);
   frame.Kind = fkPicture;
 
+  // Each image spans round(delay / step) steps, at least one, so the scene
+  // plays as long as the file does, within one step.
   const int delay = std::max(image.GetDelay(), 5);
   const int interval = scene.Timer().Interval();
-  if (interval != 0) {
-    int duration = Round(delay / static_cast<double>(interval) * 10);
-    if (duration < 1) duration = 4;
-    frame.StoreDuration(duration);
-  }
-  const std::int32_t end = frame.Duration() + state.nextStart;
+  if (interval != 0) frame.StoreDuration(std::max(1, Round(delay / static_cast<double>(interval) * 10)));
+  const std::int32_t end = state.nextStart + std::max<std::int32_t>(frame.Duration(), 1) - 1;
   // The scene covers every image at its place.
   state.width = std::max<std::int64_t>(state.width, image.Left() + frame.ImageWidth);
   state.height = std::max<std::int64_t>(state.height, image.Top() + frame.ImageHeight);
