@@ -601,7 +601,9 @@ TEST(AviHostileFiles, CodecStreamsOfImpossibleSizesOrDamagedFramesFailWithoutCra
       for (std::size_t at = 40; damage == 6 && at < damaged.format.size(); at += 3) damaged.format[at] ^= '\x33';
       OpenedAvi avi(dir.WriteFile("d.avi", Rebuilt(damaged, {0, 1, 2, 3}, 3).Build()));
       // Damaged codec data may leave no decoder at all: then there is no reader.
-      if (damage < 6) ASSERT_NE(avi.reader, 0u) << name;
+      if (damage < 6) {
+        ASSERT_NE(avi.reader, 0u) << name;
+      }
       for (const std::int32_t i : {3, 0, 1, 2}) AVIStreamGetFrame(avi.reader, i);
     }
   }
