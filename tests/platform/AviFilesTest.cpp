@@ -590,7 +590,7 @@ TEST(AviHostileFiles, CodecStreamsOfImpossibleSizesOrDamagedFramesFailWithoutCra
 
   // Every stored frame cut short or with bytes changed, and then the codec
   // data after the format's header changed too.
-  for (const char* name : {"cinepak", "msvideo1", "mpeg4", "huffyuv", "zmbv"}) {
+  for (const char* name : {"cinepak", "msvideo1", "mpeg4", "huffyuv", "zmbv", "mpeg4bframes", "h264bframes"}) {
     const StoredVideo video = StoredVideoOf(TestDataPath(std::string("avi/") + name + ".avi"));
     for (std::size_t damage = 0; damage < 7; ++damage) {
       StoredVideo damaged = video;
