@@ -276,7 +276,9 @@ std::optional<VideoCompression> QtUiServices::ChooseVideoCompression(HWND, const
   };
   enableQuality(compressor->currentIndex());
   QObject::connect(compressor, &QComboBox::currentIndexChanged, quality, enableQuality);
-  layout->addRow(QStringLiteral("Compression &Quality:"), qualityRow);
+  auto* qualityLabel = new QLabel(QStringLiteral("Compression &Quality:"), &dialog);
+  qualityLabel->setBuddy(quality);
+  layout->addRow(qualityLabel, qualityRow);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
