@@ -131,6 +131,7 @@ void TMainForm::FormCreate() {
   Layout().CreatePanels();
   commands_->Create();
   Layout().CreateStatusBar();
+  // Painting, not an event of its own: a failure goes back to the paint that asked for it.
   layout_->StatusPanel2()->OnDrawPanel = [this](TCanvas& canvas, const TRect& panel) { StatusBar1DrawPanel(canvas, panel); };
   CreateTimers();
   TmpURL = new TURL(this);
@@ -565,7 +566,7 @@ void TMainForm::File_ExitExecute() { close(); }
 
 void TMainForm::Help_AboutExecute() {
   TAboutBox about(this);
-  about.OnWebAddressClick = [this] { TimerRunCheckUpdate.SetEnabled(true); };
+  about.OnWebAddressClick = [this] { RunEntry([this] { TimerRunCheckUpdate.SetEnabled(true); }); };
   ShowModal(about);
 }
 

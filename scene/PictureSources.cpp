@@ -323,6 +323,9 @@ int TSprite::AddAviFile(const std::string& fileName, bool transparent, TColor co
   if (keepSource) {
     TAVIImagePtr clip(new TAVIImage());
     if (!clip->OpenFile(fileName)) return -1;
+    // A clip that cannot show its frames is refused, never kept blank.
+    clip->GetFrameBitmap(clip->FirstFrame());
+    if (clip->ErrorFlag()) return -1;
     const int index = AppendFrame();
     TFrame& frame = Frame(index);
     frame.LoadAviSource(std::move(clip), transparent, color);
@@ -346,8 +349,13 @@ int TSprite::AddAviFile(const std::string& fileName, bool transparent, TColor co
 
 int TSprite::AddAviFrames(TAVIObject& avi, const std::string& fileName, bool transparent, TColor color, int first,
                           int count) {
-  // The memory all frames take as bitmaps, against the machine's memory.
+  count = avi.FramesFrom(first, count);
+  if (count < 1) return -1;
+  // A clip whose frames cannot be read is refused, never taken as blank frames.
+  avi.SetErrorFlag(false);
   std::unique_ptr<TBitmap> sample = avi.GetFrameBitmap(first);
+  if (avi.ErrorFlag()) return -1;
+  // The memory all frames take as bitmaps, against the machine's memory.
   const double frameBytes = static_cast<double>(sample->RowBytes()) * sample->Height() + 54;
   const double needed = frameBytes * (count - 1);
   if (needed > static_cast<double>(System().PhysicalMemory())) {
@@ -366,6 +374,11 @@ int TSprite::AddAviFrames(TAVIObject& avi, const std::string& fileName, bool tra
   for (int i = first; i <= last; ++i) {
     if (CancelFlag != 0) break;
     std::unique_ptr<TBitmap> picture = avi.GetFrameBitmap(i);
+    if (avi.ErrorFlag()) {
+      // The frames taken so far stay; the file counts as not read.
+      result = -1;
+      break;
+    }
     result = AppendFrame();
     TFrame& frame = Frame(result);
     frame.SetPicture(*picture, transparent, color, -1, -1);
