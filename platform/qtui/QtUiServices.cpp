@@ -201,14 +201,21 @@ std::optional<FileDialogResult> QtUiServices::ChooseOpenFilesWithPanel(const Fil
 std::optional<FileDialogResult> QtUiServices::ChooseSaveFile(const FileDialogRequest& request) {
   const QString filter = QtFileFilter(request.filter);
   const QStringList filters = filter.split(";;");
-  QString chosenFilter = SelectedFilter(filters, request.filterIndex);
-  QString start = QString::fromStdString(request.initialDir + request.fileName);
-  QString file =
-      QFileDialog::getSaveFileName(DialogParent(), DisplayText(request.title), start, filter, &chosenFilter);
-  if (file.isEmpty()) return std::nullopt;
+  QFileDialog dialog(DialogParent(), DisplayText(request.title), QString::fromStdString(request.initialDir), filter);
+  dialog.setObjectName(QStringLiteral("SaveFileChooser"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  const QString chosenFilter = SelectedFilter(filters, request.filterIndex);
+  if (!chosenFilter.isEmpty()) dialog.selectNameFilter(chosenFilter);
+  // The proposed name goes in after the type: choosing a type gives the name
+  // in the box that type's extension, and x.glm is not to become a second
+  // file x.GLM. A type the user picks later still does.
+  if (!request.fileName.empty()) dialog.selectFile(QString::fromStdString(request.initialDir + request.fileName));
+  const QStringList files = dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
+  if (files.isEmpty() || files.front().isEmpty()) return std::nullopt;
+  QString file = files.front();
   if (!request.defaultExt.empty() && QFileInfo(file).suffix().isEmpty())
     file += "." + QString::fromStdString(request.defaultExt);
-  return ResultOf(file, filters, chosenFilter);
+  return ResultOf(file, filters, dialog.selectedNameFilter());
 }
 
 std::optional<TColor> QtUiServices::ChooseColor(TColor initial) {
