@@ -12,7 +12,9 @@
 #include <QGridLayout>
 #include <QSlider>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QMessageBox>
 #include <QRegularExpression>
 
@@ -217,15 +219,81 @@ std::optional<TColor> QtUiServices::ChooseColor(TColor initial) {
              static_cast<std::uint8_t>(chosen.blue()));
 }
 
+namespace {
+
+// The installed family that stands in for a font name: the one the font
+// matcher resolves it to ("Arial" is drawn with a metric twin), else the
+// system's general font.
+QString NearestInstalledFamily(const QString& name) {
+  const QStringList installed = QFontDatabase::families();
+  if (installed.contains(name, Qt::CaseInsensitive)) return name;
+  const QString resolved = QFontInfo(QFont(name)).family();
+  if (installed.contains(resolved, Qt::CaseInsensitive)) return resolved;
+  return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+}
+
+// A font of a family with a weight and slant, named by the family's own
+// style name, so that the chooser's style list selects it.
+QFont StyledFont(const QString& family, int pointSize, bool bold, bool italic) {
+  QFont font(family, pointSize);
+  font.setBold(bold);
+  font.setItalic(italic);
+  font.setStyleName(QFontDatabase::styleString(font));
+  for (const QString& style : QFontDatabase::styles(family)) {
+    if (QFontDatabase::bold(family, style) == bold && QFontDatabase::italic(family, style) == italic) {
+      font.setStyleName(style);
+      break;
+    }
+  }
+  return font;
+}
+
+// While the chooser is open, picking another family keeps the weight and
+// slant last chosen; picking a style changes them.
+class TStyleKeeper : public QObject {
+ public:
+  TStyleKeeper(QFontDialog& dialog, const QFont& initial)
+      : dialog_(dialog), family_(initial.family()), bold_(initial.bold()), italic_(initial.italic()) {
+    // Queued: the chooser finishes its own update of the lists first, and the
+    // font is read as it stands then.
+    connect(&dialog_, &QFontDialog::currentFontChanged, this, [this] { Follow(); }, Qt::QueuedConnection);
+  }
+
+ private:
+  void Follow() {
+    const QFont font = dialog_.currentFont();
+    if (font.family() == family_) {
+      bold_ = font.bold();
+      italic_ = font.italic();
+      return;
+    }
+    family_ = font.family();
+    if (font.bold() == bold_ && font.italic() == italic_) return;
+    QFont styled = StyledFont(family_, font.pointSize() > 0 ? font.pointSize() : 12, bold_, italic_);
+    styled.setUnderline(font.underline());
+    styled.setStrikeOut(font.strikeOut());
+    dialog_.setCurrentFont(styled);
+  }
+
+  QFontDialog& dialog_;
+  QString family_;
+  bool bold_;
+  bool italic_;
+};
+
+}  // namespace
+
 std::optional<FontDescription> QtUiServices::ChooseFont(const FontDescription& initial) {
-  QFont font(AnsiToQString(initial.name), initial.size);
-  font.setBold(initial.bold);
-  font.setItalic(initial.italic);
+  QFont font = StyledFont(NearestInstalledFamily(AnsiToQString(initial.name)), initial.size, initial.bold,
+                          initial.italic);
   font.setUnderline(initial.underline);
   font.setStrikeOut(initial.strikeOut);
-  bool accepted = false;
-  const QFont chosen = QFontDialog::getFont(&accepted, font, DialogParent());
-  if (!accepted) return std::nullopt;
+  QFontDialog dialog(font, DialogParent());
+  dialog.setOption(QFontDialog::DontUseNativeDialog);
+  dialog.setCurrentFont(font);
+  const TStyleKeeper keeper(dialog, font);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QFont chosen = dialog.selectedFont();
   FontDescription result = initial;
   result.name = QStringToAnsi(chosen.family());
   result.size = chosen.pointSize() > 0 ? chosen.pointSize() : initial.size;
