@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QListView>
 #include <QGridLayout>
 #include <QSlider>
 #include <QFileDialog>
@@ -232,24 +233,32 @@ QString NearestInstalledFamily(const QString& name) {
   return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
 }
 
+// The family's own name for a weight and slant (an oblique style counts as
+// slanted, as a font of it reads), the plainest when several have them
+// ("Bold" before "Condensed Bold"); empty when it has none.
+QString MatchingStyle(const QString& family, bool bold, bool italic) {
+  QString best;
+  for (const QString& style : QFontDatabase::styles(family)) {
+    const QFont font = QFontDatabase::font(family, style, 12);
+    if (font.bold() != bold || font.italic() != italic) continue;
+    if (best.isEmpty() || style.size() < best.size()) best = style;
+  }
+  return best;
+}
+
 // A font of a family with a weight and slant, named by the family's own
 // style name, so that the chooser's style list selects it.
 QFont StyledFont(const QString& family, int pointSize, bool bold, bool italic) {
   QFont font(family, pointSize);
   font.setBold(bold);
   font.setItalic(italic);
-  font.setStyleName(QFontDatabase::styleString(font));
-  for (const QString& style : QFontDatabase::styles(family)) {
-    if (QFontDatabase::bold(family, style) == bold && QFontDatabase::italic(family, style) == italic) {
-      font.setStyleName(style);
-      break;
-    }
-  }
+  const QString style = MatchingStyle(family, bold, italic);
+  font.setStyleName(style.isEmpty() ? QFontDatabase::styleString(font) : style);
   return font;
 }
 
 // While the chooser is open, picking another family keeps the weight and
-// slant last chosen; picking a style changes them.
+// slant last chosen (when the family has them); picking a style changes them.
 class TStyleKeeper : public QObject {
  public:
   TStyleKeeper(QFontDialog& dialog, const QFont& initial)
@@ -262,17 +271,32 @@ class TStyleKeeper : public QObject {
  private:
   void Follow() {
     const QFont font = dialog_.currentFont();
+    const bool kept = font.bold() == bold_ && font.italic() == italic_;
+    const QString wanted = MatchingStyle(font.family(), bold_, italic_);
     if (font.family() == family_) {
-      bold_ = font.bold();
-      italic_ = font.italic();
+      // Another style of a family that has the kept one: the user's choice.
+      if (!kept && !wanted.isEmpty()) {
+        bold_ = font.bold();
+        italic_ = font.italic();
+      }
       return;
     }
     family_ = font.family();
-    if (font.bold() == bold_ && font.italic() == italic_) return;
-    QFont styled = StyledFont(family_, font.pointSize() > 0 ? font.pointSize() : 12, bold_, italic_);
-    styled.setUnderline(font.underline());
-    styled.setStrikeOut(font.strikeOut());
-    dialog_.setCurrentFont(styled);
+    if (!kept && !wanted.isEmpty()) SelectStyle(wanted);
+  }
+
+  // Selects a style in the chooser's style list as a click there would; the
+  // family the user is typing stays as it is.
+  void SelectStyle(const QString& style) {
+    const int count = static_cast<int>(QFontDatabase::styles(family_).size());
+    for (QListView* list : dialog_.findChildren<QListView*>()) {
+      QAbstractItemModel* model = list->model();
+      if (model == nullptr || model->rowCount() != count) continue;
+      const QModelIndexList found = model->match(model->index(0, 0), Qt::DisplayRole, style, 1, Qt::MatchExactly);
+      if (found.isEmpty()) continue;
+      list->setCurrentIndex(found.front());
+      return;
+    }
   }
 
   QFontDialog& dialog_;

@@ -8,6 +8,7 @@
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
@@ -30,16 +31,21 @@ QListView* FamilyList(QFontDialog& dialog) {
   return nullptr;
 }
 
-// Another installed family that has every weight and slant.
+// Whether a family has each of the four weights and slants.
+bool HasEveryStyle(const QString& family) {
+  int found = 0;
+  for (const QString& style : QFontDatabase::styles(family))
+    found |= 1 << ((QFontDatabase::bold(family, style) ? 2 : 0) + (QFontDatabase::italic(family, style) ? 1 : 0));
+  return found == 0xF;
+}
+
+// Another installed family that has every weight and slant: "DejaVu Serif"
+// when installed (typed, its name passes through the other DejaVu families).
 QString OtherFullFamily(const QString& current) {
-  for (const QString& family : QFontDatabase::families()) {
-    if (family == current) continue;
-    int found = 0;
-    for (const QString& style : QFontDatabase::styles(family))
-      found |= (QFontDatabase::bold(family, style) ? 2 : 0) | (QFontDatabase::italic(family, style) ? 1 : 0) |
-               (QFontDatabase::bold(family, style) && QFontDatabase::italic(family, style) ? 4 : 0);
-    if (found == 7) return family;
-  }
+  if (current != "DejaVu Serif" && QFontDatabase::families().contains("DejaVu Serif") && HasEveryStyle("DejaVu Serif"))
+    return "DejaVu Serif";
+  for (const QString& family : QFontDatabase::families())
+    if (family != current && HasEveryStyle(family)) return family;
   return {};
 }
 
@@ -50,17 +56,29 @@ struct Seen {
   QString pickedFamily;
 };
 
-class QtFontChooser : public testing::TestWithParam<std::pair<bool, bool>> {};
+// The family edit: the chooser's line edit that shows the current family.
+QLineEdit* FamilyEdit(QFontDialog& dialog) {
+  for (QLineEdit* edit : dialog.findChildren<QLineEdit*>())
+    if (edit->text() == dialog.currentFont().family()) return edit;
+  return nullptr;
+}
+
+struct ChooserCase {
+  bool bold, italic;
+  bool typed;  // the family typed key by key into its edit, else clicked in the list
+};
+
+class QtFontChooser : public testing::TestWithParam<ChooserCase> {};
 
 TEST_P(QtFontChooser, OpensOnAnInstalledFamilyAndKeepsTheStyleAcrossFamilies) {
-  const auto [bold, italic] = GetParam();
+  const auto [bold, italic, typed] = GetParam();
   FontDescription initial;
   initial.name = "Arial";  // not installed here under that name
   initial.size = 18;
   initial.bold = bold;
   initial.italic = italic;
   Seen seen;
-  QTimer::singleShot(0, [&seen] {
+  QTimer::singleShot(0, [&seen, typed = typed] {
     QFontDialog* dialog = OpenChooser();
     ASSERT_NE(dialog, nullptr);
     // A failed step below still closes the chooser.
@@ -81,9 +99,22 @@ TEST_P(QtFontChooser, OpensOnAnInstalledFamilyAndKeepsTheStyleAcrossFamilies) {
     const QModelIndex row = families->model()->match(families->model()->index(0, 0), Qt::DisplayRole,
                                                      seen.pickedFamily, 1, Qt::MatchExactly).value(0);
     ASSERT_TRUE(row.isValid());
-    families->scrollTo(row);
-    QTest::mouseClick(families->viewport(), Qt::LeftButton, Qt::NoModifier, families->visualRect(row).center());
+    if (typed) {
+      // Typed where the focus is, as a user types: each key passes through
+      // the families that begin like the name, some without the style.
+      QLineEdit* edit = FamilyEdit(*dialog);
+      ASSERT_NE(edit, nullptr);
+      edit->setFocus();
+      for (const QChar key : seen.pickedFamily) {
+        QTest::keyClicks(QApplication::focusWidget(), QString(key));
+        QTest::qWait(10);
+      }
+    } else {
+      families->scrollTo(row);
+      QTest::mouseClick(families->viewport(), Qt::LeftButton, Qt::NoModifier, families->visualRect(row).center());
+    }
     QTest::qWait(50);
+    ASSERT_EQ(dialog->currentFont().family(), seen.pickedFamily);
     dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
   });
   QtUiServices services;
@@ -99,7 +130,9 @@ TEST_P(QtFontChooser, OpensOnAnInstalledFamilyAndKeepsTheStyleAcrossFamilies) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStyle, QtFontChooser,
-                         testing::Values(std::pair{false, false}, std::pair{true, false}, std::pair{false, true},
-                                         std::pair{true, true}));
+                         testing::Values(ChooserCase{false, false, false}, ChooserCase{true, false, false},
+                                         ChooserCase{false, true, false}, ChooserCase{true, true, false},
+                                         ChooserCase{true, false, true}, ChooserCase{false, true, true},
+                                         ChooserCase{true, true, true}));
 
 }  // namespace
