@@ -398,7 +398,10 @@ void TText3DArea::CreateText3DPage() {
   CreateText3DAnimationTab(*AddTab(*p.PageControl_3DText, "TabSheet_3DAnimation", "3D Animation"));
   connect(p.PageControl_3DText, &QTabWidget::currentChanged, this, [this] { PageControl_3DTextChange(); });
   for (int i = 0; i < p.PageControl_3DText->count(); ++i) {
-    p.PageControl_3DText->widget(i)->setProperty("Hint", kText3DTabHints[static_cast<std::size_t>(i)]);
+    QWidget* tab = p.PageControl_3DText->widget(i);
+    tab->setProperty("Hint", kText3DTabHints[static_cast<std::size_t>(i)]);
+    // A tab shorter than the tallest keeps its controls together at the top.
+    static_cast<QVBoxLayout*>(tab->layout())->addStretch();
   }
   new TText3DTabHints(*p.PageControl_3DText->tabBar(), *this);
   new TWheelScrollsPage(*p.Panel_3DText);
