@@ -248,13 +248,14 @@ void TAnimationPicker::PlaceForm(const QWidget* Control) {
 // (one at least, none beyond the files), fewer when the pop-up would not fit
 // on the desktop; the pop-up is as wide as the grid needs.
 void TAnimationPicker::FitFormToCells() {
-  const int line = Grid->GridLineWidth();
-  const int rowHeight = Grid->DefaultRowHeight() + line;
+  // A cell holds its thumbnail inset by the grid lines: rows follow each
+  // other at the cell height.
+  const int rowHeight = std::max(Grid->DefaultRowHeight(), 1);
   const int chrome = kGridTop + kButtonsGap + kButtonHeight + kBottomMargin;
-  const int mostRows = std::max(1, std::min(ItemCount(), (kGridHeight - line) / std::max(rowHeight, 1)));
-  const int fittingRows = (System().ScreenSize().cy - chrome - line) / std::max(rowHeight, 1);
+  const int mostRows = std::max(1, std::min(ItemCount(), kGridHeight / rowHeight));
+  const int fittingRows = (System().ScreenSize().cy - chrome) / rowHeight;
   const int rows = std::clamp(fittingRows, 1, mostRows);
-  Grid->SetHeight(rows * rowHeight + line);
+  Grid->SetHeight(rows * rowHeight);
   const int width = std::max(kFormWidth, kGridLeft + Grid->Width() + kRightMargin);
   const int height = kGridTop + Grid->Height() + kButtonsGap + kButtonHeight + kBottomMargin;
   const int buttonsTop = kGridTop + Grid->Height() + kButtonsGap;

@@ -393,8 +393,14 @@ TEST_P(AnimationPickerSizeTest, ThePopupHoldsWholeThumbnailsOnTheScreen) {
     Project(temp, "preset" + std::to_string(i) + ".glm", {.width = c.cellWidth, .height = c.cellHeight});
   QRect popup, grid, ok, cancel;
   QSize cell;
+  int wholeRows = 0, partRows = 0;
   WhenOpen([&] {
     cell = QSize(picker.Grid->DefaultColWidth(), picker.Grid->DefaultRowHeight());
+    for (int row = 0; row < picker.ItemCount(); ++row) {
+      const TRect shown = picker.Grid->CellRect(0, row);
+      if (shown.IsEmpty()) continue;
+      ++(shown.Bottom - shown.Top == cell.height() && shown.Right - shown.Left == cell.width() ? wholeRows : partRows);
+    }
     popup = picker.Form()->geometry();
     grid = picker.Grid->geometry();
     ok = picker.OkButton->geometry();
@@ -403,9 +409,12 @@ TEST_P(AnimationPickerSizeTest, ThePopupHoldsWholeThumbnailsOnTheScreen) {
   });
   picker.Execute(&button);
   const int line = 3;
+  EXPECT_EQ(wholeRows, c.rows);
+  EXPECT_EQ(partRows, 0) << "no thumbnail is cut";
   // A stored preview is at most 400 pixels wide.
   EXPECT_EQ(cell.width(), std::min(c.cellWidth, 400));
-  EXPECT_EQ(grid.height(), c.rows * (cell.height() + line) + line);
+  // The thumbnail lies inside its cell, inset by the grid lines.
+  EXPECT_EQ(grid.height(), c.rows * cell.height());
   EXPECT_EQ(grid.width(), cell.width() + 2 * line + TDrawGrid::ScrollBarWidth());
   EXPECT_EQ(popup.width(), std::max(135, 2 + grid.width() + 14));
   EXPECT_EQ(ok.top(), grid.bottom() + 1 + 5);
@@ -422,7 +431,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(WholeThumbnailsCase{230, 80, 4, {800, 600}, 3},   // the 3D text presets' size
                     WholeThumbnailsCase{230, 80, 2, {800, 600}, 2},   // no empty rows below the files
                     WholeThumbnailsCase{100, 100, 5, {1366, 768}, 2},
-                    WholeThumbnailsCase{468, 60, 7, {800, 600}, 4},   // a banner wider than the first pop-up, its preview 400 x 51
-                    WholeThumbnailsCase{60, 40, 8, {800, 200}, 3},    // a low screen takes fewer rows
+                    WholeThumbnailsCase{468, 60, 7, {800, 600}, 5},   // a banner wider than the first pop-up, its preview 400 x 51
+                    WholeThumbnailsCase{60, 40, 8, {800, 200}, 4},    // a low screen takes fewer rows
                     WholeThumbnailsCase{60, 300, 3, {800, 800}, 1},   // taller than the first grid: one row
                     WholeThumbnailsCase{60, 40, 1, {800, 800}, 1}));
