@@ -3,6 +3,7 @@
 // with one undo entry, the animated states, texture, lights, dragging in the
 // view and the animation preview.
 #include "tests/app/MainFormFixture.h"
+#include "tests/app/GalleryChoice.h"
 #include "tests/support/FindChild.h"
 
 #include "app/AnimationWindowU.h"
@@ -10,8 +11,6 @@
 #include "app/core/GalleryRules.h"
 #include "app/core/StarterSet.h"
 #include "app/core/Text3DEditorMath.h"
-#include "controls/AnimationPickerU.h"
-#include "controls/DrawGrid.h"
 #include "controls/ColorPicker.h"
 #include "controls/Image.h"
 #include "controls/PopupWindow.h"
@@ -42,7 +41,6 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 #include <filesystem>
@@ -821,17 +819,7 @@ class MainForm3DTextGallery : public MainForm3DText {
   }
   // The gallery button clicked with the preset chosen in the pop-up.
   void ChooseFromAnimationGallery(const std::string& fileName) {
-    TAnimationPicker& picker = *Editor(Form()).Galleries().AnimationPicker1();
-    QTimer::singleShot(0, &Form(), [&picker, fileName] {
-      for (int i = 0; i < picker.ItemCount(); ++i) {
-        if (picker.Item(i).FileName() != fileName) continue;
-        picker.Grid->SetRow(i);
-        QTest::mouseClick(picker.OkButton, Qt::LeftButton);
-        return;
-      }
-      ADD_FAILURE() << fileName << " is not in the gallery";
-      picker.CancelButtonClick();
-    });
+    ChooseInGalleryWhenOpen(*Editor(Form()).Galleries().AnimationPicker1(), Form(), ExtractFileName(fileName));
     QTest::mouseClick(Child<QToolButton>("AnimationGalleryToolButton"), Qt::LeftButton);
   }
 };

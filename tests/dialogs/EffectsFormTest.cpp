@@ -36,6 +36,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <functional>
+
 #include <sys/stat.h>
 
 namespace {
@@ -99,6 +101,24 @@ class EffectsFormTest : public testing::Test {
   }
 
   TColor PreviewPixel(int x, int y) const { return form.ImageMoving->Bitmap().Pixel(x, y); }
+
+  // The dialog run modally on Wipe: three frames made with Create, then
+  // whatever the user does next, then Ok.
+  TModalResult RunWipeCreateThenOk(std::function<void(TEffectsForm&)> thenDo = {}) {
+    ScriptedModalRunner forms;
+    forms.Expect("EffectsForm")
+        .Fill("NumberOfFramesSpin", "3")
+        .Do([thenDo](QDialog& d) {
+          auto& dialog = static_cast<TEffectsForm&>(d);
+          dialog.CreateButton->click();
+          if (thenDo) thenDo(dialog);
+        })
+        .Press("OkBtn");
+    form.SourceFrame = source;
+    form.NextFrame = next;
+    form.PresetEffect(10);
+    return ShowModal(form);
+  }
 
   FakeSystemValues system;
   ScriptedUiServices ui;
@@ -679,15 +699,7 @@ TEST_F(EffectsFormTest, ThePreviewPanelColourPaintsBehindTheKeyedPixels) {
 // ---- Closing and handing the frames over ------------------------------------------------------
 
 TEST_F(EffectsFormTest, OkHandsTheResultFramesToTheCaller) {
-  ScriptedModalRunner forms;
-  forms.Expect("EffectsForm")
-      .Fill("NumberOfFramesSpin", "3")
-      .Do([](QDialog& d) { static_cast<TEffectsForm&>(d).CreateButton->click(); })
-      .Press("OkBtn");
-  form.SourceFrame = source;
-  form.NextFrame = next;
-  form.PresetEffect(10);
-  ASSERT_EQ(ShowModal(form), mrOk);
+  ASSERT_EQ(RunWipeCreateThenOk(), mrOk);
   EXPECT_EQ(form.EffectKind(), ekWipe);
   TFrameList taken = form.TakeResults();
   ASSERT_EQ(taken.size(), 3u);
@@ -796,21 +808,12 @@ TEST_F(EffectsFormTest, WithAutoCreateAnotherEffectMakesItsOwnFramesAfterThePaus
 // Wipe made, Invert chosen and Ok pressed without Create: the caller gets the
 // inverted picture, not a frame of the wipe.
 TEST_F(EffectsFormTest, OkMakesTheChosenEffectsFramesWhenItHasNone) {
-  ScriptedModalRunner forms;
-  forms.Expect("EffectsForm")
-      .Fill("NumberOfFramesSpin", "3")
-      .Do([](QDialog& d) {
-        auto& dialog = static_cast<TEffectsForm&>(d);
-        dialog.CreateButton->click();
-        ASSERT_EQ(dialog.Results().size(), 3u);
-        dialog.EffectsComboBox->setCurrentIndex(ekInvert - 1);
-        emit dialog.EffectsComboBox->activated(ekInvert - 1);
-      })
-      .Press("OkBtn");
-  form.SourceFrame = source;
-  form.NextFrame = next;
-  form.PresetEffect(10);
-  ASSERT_EQ(ShowModal(form), mrOk);
+  ASSERT_EQ(RunWipeCreateThenOk([](TEffectsForm& dialog) {
+              ASSERT_EQ(dialog.Results().size(), 3u);
+              dialog.EffectsComboBox->setCurrentIndex(ekInvert - 1);
+              emit dialog.EffectsComboBox->activated(ekInvert - 1);
+            }),
+            mrOk);
   EXPECT_EQ(form.EffectKind(), ekInvert);
   TFrameList taken = form.TakeResults();
   ASSERT_EQ(taken.size(), 1u);
@@ -820,20 +823,12 @@ TEST_F(EffectsFormTest, OkMakesTheChosenEffectsFramesWhenItHasNone) {
 }
 
 TEST_F(EffectsFormTest, OkWithTheChosenEffectsOwnFramesKeepsThem) {
-  ScriptedModalRunner forms;
   const TFrame* made = nullptr;
-  forms.Expect("EffectsForm")
-      .Fill("NumberOfFramesSpin", "3")
-      .Do([&made](QDialog& d) {
-        auto& dialog = static_cast<TEffectsForm&>(d);
-        dialog.CreateButton->click();
-        made = dialog.Results().front().get();
-        dialog.NumberOfFramesSpin->setText("5");  // no Auto Create: the made frames stay
-      })
-      .Press("OkBtn");
-  form.SourceFrame = source;
-  form.PresetEffect(10);
-  ASSERT_EQ(ShowModal(form), mrOk);
+  ASSERT_EQ(RunWipeCreateThenOk([&made](TEffectsForm& dialog) {
+              made = dialog.Results().front().get();
+              dialog.NumberOfFramesSpin->setText("5");  // no Auto Create: the made frames stay
+            }),
+            mrOk);
   TFrameList taken = form.TakeResults();
   ASSERT_EQ(taken.size(), 3u);
   EXPECT_EQ(taken.front().get(), made);
