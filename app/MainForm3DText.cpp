@@ -417,7 +417,7 @@ TBarRows::TBarRows(QWidget& page) : rows_(*Make<QWidget>(page, "")), grid_(new Q
 
 QScrollBar* TBarRows::Add(const char* caption, const char* barName, const char* editName, int min, int max,
                           QLineEdit*& edit) {
-  const int row = grid_->rowCount();
+  const int row = count_++;
   auto* bar = new QScrollBar(Qt::Horizontal, &rows_);
   bar->setObjectName(barName);
   bar->setRange(min, max);

@@ -194,6 +194,7 @@ class TBarRows {
  private:
   QWidget& rows_;
   QGridLayout* grid_;
+  int count_ = 0;
 };
 
 // Sets the filling flag for its lifetime.

@@ -692,8 +692,9 @@ void TEffectsForm::done(int result) {
     if (TimerRedrawNumbOfFr.Enabled()) TimerRedrawNumbOfFrTimer();
     if (TimerRedrawStPFr.Enabled()) TimerRedrawStPFrTimer();
     // Ok on an effect that has no frames yet makes them: the caller gets
-    // what the dialog names, never another effect's frames or none.
-    if (resultsKind_ != effectType_) CreateButtonClick();
+    // what the dialog names, never another effect's frames or none. (Before
+    // it is shown the dialog holds the index to preselect, not an effect.)
+    if (isVisible() && resultsKind_ != effectType_) CreateButtonClick();
   }
   // Nothing is made or played behind the caller's back once the dialog is closed.
   TimerMoving.SetEnabled(false);
