@@ -553,7 +553,9 @@ void TText3DArea::CreateText3DCameraTab(QWidget& tab) {
   ConnectBar(p.ScrollBarCameraY, p.EditCameraY, [this] { Text3DParameterChange(); });
   QWidget* viewAngle = MakeRow(tab, "Panel_ViewAngle");
   p.CameraFOVSpin = Make<TTrackBar>(*viewAngle, "CameraFOVSpin");
-  static_cast<QHBoxLayout*>(viewAngle->layout())->insertWidget(0, MakeCaption(*viewAngle, "View angle:", *p.CameraFOVSpin));
+  auto* viewAngleRow = static_cast<QHBoxLayout*>(viewAngle->layout());
+  viewAngleRow->insertWidget(0, MakeCaption(*viewAngle, "View angle:", *p.CameraFOVSpin));
+  viewAngleRow->setStretchFactor(p.CameraFOVSpin, 1);
   p.CameraFOVSpin->SetMin(2);
   p.CameraFOVSpin->SetMax(90);
   p.CameraFOVSpin->SetPosition(20);
