@@ -318,9 +318,18 @@ void ApplyBoxes(const std::vector<QMdiSubWindow*>& windows, const std::vector<TR
   }
 }
 
+// The least size any of the windows can take, its title bar's buttons included.
+TSize SmallestCommonSize(const std::vector<QMdiSubWindow*>& windows) {
+  QSize smallest(0, 0);
+  for (QMdiSubWindow* window : windows)
+    smallest = smallest.expandedTo(window->minimumSize()).expandedTo(window->minimumSizeHint());
+  return {smallest.width(), smallest.height()};
+}
+
 void TileDocuments(QMdiArea& area, bool horizontal) {
   const std::vector<QMdiSubWindow*> windows = ArrangedWindows(area, QMdiArea::CreationOrder);
-  ApplyBoxes(windows, TileWindows(WantedSizes(windows), WorkspaceOf(area), horizontal));
+  ApplyBoxes(windows, TileWindows(static_cast<int>(windows.size()), WorkspaceOf(area), horizontal,
+                                  SmallestCommonSize(windows)));
 }
 
 }  // namespace

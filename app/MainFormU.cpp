@@ -180,7 +180,6 @@ void TMainForm::FormCreate() {
   Effects().FormCreateEffects();
   Files().FormCreateExport();
   Galleries().FormCreateScene();
-  Layout().FitPropertiesPanelToItsPages();
 }
 
 void TMainForm::SetUpTimer(TTimer& timer, int interval, std::function<void()> tick) {
@@ -346,8 +345,10 @@ void TMainForm::FormShow() {
   }
   RunEntry([this] { WMDrawClipboard(); });
 
-  Files().File_NewExecute();
+  // The panel takes its width first, so that the first document is sized
+  // for the workspace that is left beside it.
   Text3DEditor().FitPropertiesPanelToTextPage();
+  Files().File_NewExecute();
   // The splash form stays in front until the deferred start frees it.
   if (splash_ != nullptr) splash_->raise();
 }
