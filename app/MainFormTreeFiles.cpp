@@ -90,7 +90,10 @@ void TFilesArea::FormCreateFiles() {
   c.SetCommandHandler(c.Window_Tile_Horizontal, [this] { Window_Tile_HorizontalExecute(); });
   c.SetCommandHandler(c.Window_Tile_Vertical, [this] { Window_Tile_VerticalExecute(); });
   c.SetCommandHandler(c.Window_Cascade, [this] { Window_CascadeExecute(); });
-  c.SetCommandHandler(c.Show_Properties_Window, [this] { Show_Properties_WindowExecute(); });
+  c.SetCommandHandler(c.Show_Properties_Window, [this] {
+    Show_Properties_WindowExecute();
+    Form().FocusPropertiesPanel();
+  });
   c.SetCommandHandler(c.Show_Insert_Delete_Buttons, [this] { Show_Insert_Delete_ButtonsExecute(); });
   c.SetCommandHandler(c.Show_MainButtons, [this] { Show_MainButtonsExecute(); });
   c.SetCommandHandler(c.Show_TimeLine, [this] { Show_TimeLineExecute(); });

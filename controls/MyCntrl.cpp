@@ -148,6 +148,10 @@ void TSelectionBox::Paint() {
   canvas.Brush().Color = clWhite;
   canvas.Brush().Style = bsSolid;
   canvas.Polyline({{D, D}, {W - D, D}, {W - D, H - D}, {D, H - D}, {D, D}});
+  if (hasFocus()) {
+    canvas.Pen().Color = clHighlight;
+    canvas.Polyline({{D + 1, D + 1}, {W - D - 1, D + 1}, {W - D - 1, H - D - 1}, {D + 1, H - D - 1}, {D + 1, D + 1}});
+  }
   if (gliph_->Width() > 1 && gliph_->Height() > 1) canvas.Draw(D, D, *gliph_);
   if (!caption_.empty()) {
     canvas.Brush().Style = bsClear;
@@ -159,6 +163,16 @@ void TSelectionBox::Paint() {
   }
   canvas.Pen().Style = psSolid;
   PaintHandles(W, H, D);
+}
+
+void TSelectionBox::focusInEvent(QFocusEvent* event) {
+  TGraphicControl::focusInEvent(event);
+  Invalidate();
+}
+
+void TSelectionBox::focusOutEvent(QFocusEvent* event) {
+  TGraphicControl::focusOutEvent(event);
+  Invalidate();
 }
 
 void TSelectionBox::PaintHandles(int W, int H, int D) {
