@@ -248,6 +248,7 @@ void TText3DArea::CreateText3DObjects() {
   p.QelView1.SetLighting(true);
   p.QelView1.SetLightTwoSide(true);
   p.QelView1.SetCamera(&p.QelCamera1);
+  // A drawing pass, not an event of its own: a failure goes back to whoever asked for the picture.
   p.QelView1.OnRender = [this](TPersistent&) { QelView1Render(); };
   p.QelText1.SetTransform(true);
   p.QelText1.SetTextured(true);
@@ -319,13 +320,13 @@ void TText3DArea::CreateText3DPage() {
   p.QelView1Host = new TQelViewHost(previewArea);
   p.QelView1Host->setObjectName("QelView1");
   p.QelView1Host->SetView(&p.QelView1);
-  p.QelView1Host->OnMouseDown = [this](TMouseButton b, TShiftState s, int x, int y) {
+  p.QelView1Host->OnMouseDown = Entry([this](TMouseButton b, TShiftState s, int x, int y) {
     SelectionBox_3DSceneMouseDown(b, s, x, y);
-  };
-  p.QelView1Host->OnMouseMove = [this](TShiftState s, int x, int y) { SelectionBox_3DSceneMouseMove(s, x, y); };
-  p.QelView1Host->OnMouseUp = [this](TMouseButton b, TShiftState s, int x, int y) {
+  });
+  p.QelView1Host->OnMouseMove = Entry([this](TShiftState s, int x, int y) { SelectionBox_3DSceneMouseMove(s, x, y); });
+  p.QelView1Host->OnMouseUp = Entry([this](TMouseButton b, TShiftState s, int x, int y) {
     QelView1MouseUp(b, s, x, y);
-  };
+  });
   PlaceText3DView(230, 80);
 
   QWidget* textPage = Shapes().TextKindPages()->widget(0);
@@ -344,7 +345,7 @@ void TText3DArea::CreateText3DPage() {
   CreateText3DMaterialTab(*AddTab(*p.PageControl_3DText, "TabSheet_Material", "Material"));
   CreateText3DTextureTab(*AddTab(*p.PageControl_3DText, "TabSheet_Texture", "Texture"));
   CreateText3DAnimationTab(*AddTab(*p.PageControl_3DText, "TabSheet_3DAnimation", "3D Animation"));
-  connect(p.PageControl_3DText, &QTabWidget::currentChanged, this, [this] { PageControl_3DTextChange(); });
+  ConnectEntry(p.PageControl_3DText, &QTabWidget::currentChanged, [this] { PageControl_3DTextChange(); });
   for (int i = 0; i < p.PageControl_3DText->count(); ++i) {
     p.PageControl_3DText->widget(i)->setProperty("Hint", kText3DTabHints[static_cast<std::size_t>(i)]);
   }
@@ -358,11 +359,11 @@ void TText3DArea::CreateText3DPage() {
 // edit moves the bar. Changes of the bar run the handler.
 void TText3DArea::ConnectBar(QScrollBar* bar, QLineEdit* edit, std::function<void()> handler) {
   edit->setText(QString::number(bar->value()));
-  connect(bar, &QScrollBar::valueChanged, this, [this, edit, handler](int value) {
+  ConnectEntry(bar, &QScrollBar::valueChanged, [this, edit, handler](int value) {
     SetEditText(*edit, std::to_string(value));
     if (!text3D_->Filling) handler();
   });
-  connect(edit, &QLineEdit::textEdited, this, [bar](const QString& text) {
+  ConnectEntry(edit, &QLineEdit::textEdited, [bar](const QString& text) {
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
     if (ok && value != bar->value()) bar->setValue(value);
@@ -374,7 +375,7 @@ void TText3DArea::CreateText3DTextTab(QWidget& tab) {
   p.EditNewText = Make<QLineEdit>(tab, "EditNewText");
   p.EditNewText->setMaxLength(static_cast<int>(kMaxShortString));
   p.EditNewText->setText("Your Text Here");
-  connect(p.EditNewText, &QLineEdit::textChanged, this, [this] { EditNewTextChange(); });
+  ConnectEntry(p.EditNewText, &QLineEdit::textChanged, [this] { EditNewTextChange(); });
 
   auto* fontRow = new QWidget(&tab);
   fontRow->setObjectName("ToolBar_Font");
@@ -385,12 +386,12 @@ void TText3DArea::CreateText3DTextTab(QWidget& tab) {
   p.FontsList->SetAttachedEdit(p.EditNewText);
   p.FontsList->SetFontName("Arial");
   p.FontsList->SetPreviewText("Your Text Here");
-  p.FontsList->OnFontChange = [this](QObject*) { FontsListFontChange(); };
+  p.FontsList->OnFontChange = Entry([this](QObject*) { FontsListFontChange(); });
   const auto makeToggle = [this, fontRow](const char* name, const char* caption) {
     auto* button = Make<QToolButton>(*fontRow, name);
     button->setText(caption);
     button->setCheckable(true);
-    connect(button, &QToolButton::toggled, this, [this] { Text3DParameterChange(); });
+    ConnectEntry(button, &QToolButton::toggled, [this] { Text3DParameterChange(); });
     return button;
   };
   p.Bold_TextButton = makeToggle("Bold_TextButton", "B");
@@ -399,7 +400,7 @@ void TText3DArea::CreateText3DTextTab(QWidget& tab) {
   fontDialog->setDefaultAction(Commands().Font_FontDialog);
   p.ToolButton_InsertSimbol = Make<QToolButton>(*fontRow, "ToolButton_InsertSimbol");
   p.ToolButton_InsertSimbol->setText("Insert Symbol");
-  connect(p.ToolButton_InsertSimbol, &QToolButton::clicked, this, [this] { ToolButton_InsertSimbolClick(); });
+  ConnectEntry(p.ToolButton_InsertSimbol, &QToolButton::clicked, [this] { ToolButton_InsertSimbolClick(); });
 
   // The depth list ("0", "0.01" ... "0.09", "0.1" ... "3") and the size list ("1" ... "70").
   const auto makeList = [&tab](const char* name, const std::vector<std::string>& items) {
@@ -412,13 +413,13 @@ void TText3DArea::CreateText3DTextTab(QWidget& tab) {
   };
   ComboBoxDepth = makeList("ComboBoxDepth", DepthListItems());
   ComboBoxDepth->setEditText("0.2");
-  connect(ComboBoxDepth, &QComboBox::editTextChanged, this, [this] { Text3DParameterChange(); });
+  ConnectEntry(ComboBoxDepth, &QComboBox::editTextChanged, [this] { Text3DParameterChange(); });
   ComboBoxSize = makeList("ComboBoxSize", SizeListItems());
   ComboBoxSize->setEditText("40");
-  connect(ComboBoxSize, &QComboBox::editTextChanged, this, [this] { ComboBoxSizeChange(); });
+  ConnectEntry(ComboBoxSize, &QComboBox::editTextChanged, [this] { ComboBoxSizeChange(); });
 
   p.Button_3DBackground = MakeColorButton(tab, "Button_3DBackground", "Background Color...", clBlack);
-  connect(p.Button_3DBackground, &QPushButton::clicked, this, [this] { Button_3DBackgroundClick(); });
+  ConnectEntry(p.Button_3DBackground, &QPushButton::clicked, [this] { Button_3DBackgroundClick(); });
 }
 
 void TText3DArea::CreateText3DRotationTab(QWidget& tab) {
@@ -446,17 +447,17 @@ void TText3DArea::CreateText3DCameraTab(QWidget& tab) {
   p.CameraFOVSpin->SetMax(90);
   p.CameraFOVSpin->SetPosition(20);
   p.CameraFOVSpin->setMinimumHeight(28);
-  p.CameraFOVSpin->OnChange = [this](QObject*) {
+  p.CameraFOVSpin->OnChange = Entry([this](QObject*) {
     T3DTextParts& parts = *text3D_;
     parts.CameraFOVSpin->SetSelEnd(parts.CameraFOVSpin->Position());
     if (!parts.Filling) Text3DParameterChange();
-  };
+  });
 }
 
 void TText3DArea::CreateText3DMaterialTab(QWidget& tab) {
   T3DTextParts& p = *text3D_;
   p.Button_3DTextColor = MakeColorButton(tab, "Button_3DTextColor", "Text Color...", 0x00CE6700);
-  connect(p.Button_3DTextColor, &QPushButton::clicked, this, [this] { Button_3DTextColorClick(); });
+  ConnectEntry(p.Button_3DTextColor, &QPushButton::clicked, [this] { Button_3DTextColorClick(); });
   p.ScrollBarMaterialShininess = MakeBar(tab, "ScrollBarMaterialShininess", 0, 100);
   p.EditMaterialShininess = Make<QLineEdit>(tab, "EditMaterialShininess");
   ConnectBar(p.ScrollBarMaterialShininess, p.EditMaterialShininess, [this] { Text3DParameterChange(); });
@@ -464,7 +465,7 @@ void TText3DArea::CreateText3DMaterialTab(QWidget& tab) {
   p.CollorGalleryToolButton->setText("Color Gallery...");
   ApplyHint(*p.CollorGalleryToolButton,
             "Select a preset color|Click to select a preset color, material and lights from gallery");
-  connect(p.CollorGalleryToolButton, &QToolButton::clicked, this,
+  ConnectEntry(p.CollorGalleryToolButton, &QToolButton::clicked,
           [this] { Galleries().CollorGalleryToolButtonClick(text3D_->CollorGalleryToolButton); });
 }
 
@@ -472,10 +473,10 @@ void TText3DArea::CreateText3DTextureTab(QWidget& tab) {
   T3DTextParts& p = *text3D_;
   p.CheckBoxTexture = Make<QCheckBox>(tab, "CheckBoxTexture");
   p.CheckBoxTexture->setText("&Texture Enabled");
-  connect(p.CheckBoxTexture, &QCheckBox::clicked, this, [this] { CheckBoxTextureClick(); });
+  ConnectEntry(p.CheckBoxTexture, &QCheckBox::clicked, [this] { CheckBoxTextureClick(); });
   p.EditTextureFileName = Make<QLineEdit>(tab, "EditTextureFileName");
   p.EditTextureFileName->setMaxLength(static_cast<int>(kMaxShortString));
-  connect(p.EditTextureFileName, &QLineEdit::textChanged, this, [this] { EditTextureFileNameChange(); });
+  ConnectEntry(p.EditTextureFileName, &QLineEdit::textChanged, [this] { EditTextureFileNameChange(); });
   auto* tools = Make<QToolBar>(tab, "ToolBar_Texture");
   tools->addAction(Commands().Texture_Open);
   tools->addAction(Commands().Texture_Paste);
@@ -491,7 +492,7 @@ void TText3DArea::CreateText3DTextureTab(QWidget& tab) {
   p.ImageTexture = Make<TImage>(tab, "ImageTexture");
   p.ImageTexture->setFixedSize(64, 64);
   p.ImageTexture->SetStretch(true);
-  p.ImageTexture->OnClick = [this](QObject*) { ImageTextureClick(); };
+  p.ImageTexture->OnClick = Entry([this](QObject*) { ImageTextureClick(); });
   EnableTextureControls(false);
 }
 
@@ -999,7 +1000,7 @@ void TText3DArea::ZoomTimerTimer() {
 void TText3DArea::PickText3DColor(QPushButton* button, std::function<void(TColor)> chosen) {
   T3DTextParts& p = *text3D_;
   p.ColorPicker->SetColor(ButtonColor(*button));
-  p.ColorPicker->OnColorChange = [chosen](QObject*, TColor color) { chosen(color); };
+  p.ColorPicker->OnColorChange = Entry([chosen](QObject*, TColor color) { chosen(color); });
   p.ColorPicker->Popup(button);
 }
 

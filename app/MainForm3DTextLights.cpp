@@ -84,14 +84,14 @@ void TText3DArea::CreateText3DLightsTab(QWidget& tab) {
   p.PageControl_Lights->addTab("1-st");
   p.PageControl_Lights->addTab("2-nd");
   p.PageControl_Lights->addTab("3-rd");
-  connect(p.PageControl_Lights, &QTabBar::currentChanged, this, [this] {
+  ConnectEntry(p.PageControl_Lights, &QTabBar::currentChanged, [this] {
     if (!text3D_->Filling) PageControl_LightsChange();
   });
   p.LightType = Make<TRadioGroup>(tab, "LightType");
   p.LightType->SetCaption(" Type: ");
   p.LightType->SetItems({"&Direct", "&Omni", "&Off"});
   p.LightType->SetItemIndex(ltDirect);
-  p.LightType->OnClick = [this](QObject*) { LightTypeClick(); };
+  p.LightType->OnClick = Entry([this](QObject*) { LightTypeClick(); });
   p.Notebook_LightPos = Make<QStackedWidget>(tab, "Notebook_LightPos");
   QWidget* angles = MakePage(*p.Notebook_LightPos, "Page_LightAngles");
   QWidget* position = MakePage(*p.Notebook_LightPos, "Page_LightPosition");
@@ -110,18 +110,18 @@ void TText3DArea::CreateText3DLightsTab(QWidget& tab) {
   p.LightColorButton = Make<QPushButton>(tab, "LightColorButton");
   p.LightColorButton->setText("Light Color...");
   SetButtonColor(*p.LightColorButton, 0x00808000);
-  connect(p.LightColorButton, &QPushButton::clicked, this, [this] { LightColorButtonClick(); });
+  ConnectEntry(p.LightColorButton, &QPushButton::clicked, [this] { LightColorButtonClick(); });
   p.LightMaterialColorButton = Make<QPushButton>(tab, "LightMaterialColorButton");
   p.LightMaterialColorButton->setText("Text Color...");
   SetButtonColor(*p.LightMaterialColorButton, 0x00CE6700);
-  connect(p.LightMaterialColorButton, &QPushButton::clicked, this, [this] { LightMaterialColorButtonClick(); });
+  ConnectEntry(p.LightMaterialColorButton, &QPushButton::clicked, [this] { LightMaterialColorButtonClick(); });
 }
 
 void TText3DArea::CreateText3DAnimationTab(QWidget& tab) {
   T3DTextParts& p = *text3D_;
   p.CheckBoxAnimation = Make<QCheckBox>(tab, "CheckBoxAnimation");
   p.CheckBoxAnimation->setText("&Animation Enabled");
-  connect(p.CheckBoxAnimation, &QCheckBox::clicked, this, [this] { CheckBoxAnimationClick(); });
+  ConnectEntry(p.CheckBoxAnimation, &QCheckBox::clicked, [this] { CheckBoxAnimationClick(); });
   p.Notebook_3DAnimationChanges = Make<QStackedWidget>(tab, "Notebook_3DAnimationChanges");
   QWidget* changes = MakePage(*p.Notebook_3DAnimationChanges, "Page_Changes");
   MakePage(*p.Notebook_3DAnimationChanges, "Page_NoChanges");
@@ -129,17 +129,17 @@ void TText3DArea::CreateText3DAnimationTab(QWidget& tab) {
   p.RadioGroup_3D_Animation_Changes->SetCaption(" Changes for animation: ");
   p.RadioGroup_3D_Animation_Changes->SetItems({"&First Position", "La&st Position"});
   p.RadioGroup_3D_Animation_Changes->SetItemIndex(0);
-  p.RadioGroup_3D_Animation_Changes->OnClick = [this](QObject*) { RadioGroup_3D_Animation_ChangesClick(); };
+  p.RadioGroup_3D_Animation_Changes->OnClick = Entry([this](QObject*) { RadioGroup_3D_Animation_ChangesClick(); });
   p.Label_NumberOf3DFrames = Make<QLabel>(tab, "Label_NumberOf3DFrames");
   p.Label_NumberOf3DFrames->setText("Number of frames:");
   p.SpinEdit_3D_NumbOfFrames = Make<TSpinEdit>(tab, "SpinEdit_3D_NumbOfFrames");
   p.SpinEdit_3D_NumbOfFrames->SetMinValue(1);
   p.SpinEdit_3D_NumbOfFrames->SetMaxValue(10000);
   p.SpinEdit_3D_NumbOfFrames->SetValue(15);
-  connect(p.SpinEdit_3D_NumbOfFrames, &QLineEdit::textChanged, this, [this] { SpinEdit_3D_NumbOfFramesChange(); });
+  ConnectEntry(p.SpinEdit_3D_NumbOfFrames, &QLineEdit::textChanged, [this] { SpinEdit_3D_NumbOfFramesChange(); });
   p.CheckBox_3D_Looping = Make<QCheckBox>(tab, "CheckBox_3D_Looping");
   p.CheckBox_3D_Looping->setText("&Looping");
-  connect(p.CheckBox_3D_Looping, &QCheckBox::clicked, this, [this] { CheckBox_3D_LoopingClick(); });
+  ConnectEntry(p.CheckBox_3D_Looping, &QCheckBox::clicked, [this] { CheckBox_3D_LoopingClick(); });
   p.ToolBar_3DAnimation_Controls = Make<QToolBar>(tab, "ToolBar_3DAnimation_Controls");
   for (QAction* action : {Commands().Text3D_Animation_First, Commands().Text3D_Animation_Prev, Commands().Text3D_Animation_Play, Commands().Text3D_Animation_Stop,
                           Commands().Text3D_Animation_Next, Commands().Text3D_Animation_Last}) {
@@ -158,7 +158,7 @@ void TText3DArea::CreateText3DAnimationTab(QWidget& tab) {
   p.AnimationGalleryToolButton = Make<QToolButton>(*gallery, "AnimationGalleryToolButton");
   p.AnimationGalleryToolButton->setText("Gallery...");
   ApplyHint(*p.AnimationGalleryToolButton, "Select a preset animation|Click to select a 3D animation from gallery");
-  connect(p.AnimationGalleryToolButton, &QToolButton::clicked, this,
+  ConnectEntry(p.AnimationGalleryToolButton, &QToolButton::clicked,
           [this] { Galleries().AnimationGalleryToolButtonClick(text3D_->AnimationGalleryToolButton); });
   static_cast<QHBoxLayout*>(gallery->layout())->addStretch();
   ShowText3DAnimationControls(false);

@@ -274,7 +274,7 @@ void TCommandSet::CreateCommands() {
 
 void TCommandSet::SetCommandHandler(QAction* command, std::function<void()> handler) {
   QObject::disconnect(command, &QAction::triggered, nullptr, nullptr);
-  connect(command, &QAction::triggered, this, [this, handler = std::move(handler)] { RunEntry(handler); });
+  ConnectEntry(command, &QAction::triggered, std::move(handler));
   handled_.insert(command);
   command->setEnabled(true);
 }
@@ -333,7 +333,7 @@ void TCommandSet::CreateMenus() {
     item->setObjectName(QString("LO%1").arg(i + 1));
     item->setData(static_cast<int>(i));  // the design's Tag: the entry's index
     item->setVisible(false);
-    connect(item, &QAction::triggered, this, [this, i] { RunEntry([this, i] { Galleries().OpenRecent(static_cast<int>(i)); }); });
+    ConnectEntry(item, &QAction::triggered, [this, i] { Galleries().OpenRecent(static_cast<int>(i)); });
     LastOpenedItems[i] = item;
   }
   File1->addSeparator();

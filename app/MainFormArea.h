@@ -12,6 +12,8 @@
 #include <QObject>
 
 #include <functional>
+#include <type_traits>
+#include <utility>
 
 class QMainWindow;
 class TAnimatedScene;
@@ -140,6 +142,28 @@ class TMainFormArea : public QObject {
   TEffectsArea& Effects() const { return editor_.Effects(); }
   TGalleriesArea& Galleries() const { return editor_.Galleries(); }
   TMainForm& Form() const { return editor_.Form(); }
+
+  // A handler of a widget's event (a signal or an On... event of our own
+  // controls) that runs behind the barrier: a failure shows its message, and
+  // the guards the handler set are cleared, so the page answers the next edit.
+  // The handler takes the event's arguments or none.
+  template <typename Handler>
+  auto Entry(Handler handler) const {
+    return [&editor = editor_, handler = std::move(handler)](auto&&... arguments) {
+      editor.RunEntry([&] {
+        if constexpr (std::is_invocable_v<const Handler&, decltype(arguments)&...>)
+          handler(arguments...);
+        else
+          handler();
+      });
+    };
+  }
+  // A widget's signal connected to a handler behind the barrier, for as long
+  // as this area lives.
+  template <typename Sender, typename Signal, typename Handler>
+  QMetaObject::Connection ConnectEntry(const Sender* sender, Signal signal, Handler handler) {
+    return QObject::connect(sender, signal, this, Entry(std::move(handler)));
+  }
 
  private:
   TMainFormContext& editor_;

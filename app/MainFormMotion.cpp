@@ -182,13 +182,13 @@ void TMotionArea::CreateMotionPage() {
   sizePage->layout()->addWidget(CheckBoxHiddenFixPos);
 
   for (QLineEdit* edit : {FirstX, FirstY, LastX, LastY, FixPosX, FixPosY, StartSpeedEdit, FinishSpeedEdit})
-    connect(edit, &QLineEdit::textChanged, this, [this] { MovingLineChanged(); });
-  connect(NumbOfFixedSteps, &QLineEdit::textChanged, this, [this] { MovingLineChanged(); });
+    ConnectEntry(edit, &QLineEdit::textChanged, [this] { MovingLineChanged(); });
+  ConnectEntry(NumbOfFixedSteps, &QLineEdit::textChanged, [this] { MovingLineChanged(); });
   // The size, opacity and shadow twins write the step back through here.
   panel_->MotionPanelChanged = [this] { MovingLineChanged(); };
-  connect(CheckBoxHiddenFixPos, &QCheckBox::clicked, this, [this] { MovingLineChanged(); });
-  connect(StayFixForever, &QCheckBox::clicked, this, [this] { StayFixForeverClick(); });
-  connect(MovingList, &QTreeWidget::itemClicked, this, [this] { MovingListClick(); });
+  ConnectEntry(CheckBoxHiddenFixPos, &QCheckBox::clicked, [this] { MovingLineChanged(); });
+  ConnectEntry(StayFixForever, &QCheckBox::clicked, [this] { StayFixForeverClick(); });
+  ConnectEntry(MovingList, &QTreeWidget::itemClicked, [this] { MovingListClick(); });
 }
 
 void TMotionArea::CreateAppearancePage() {
@@ -227,13 +227,13 @@ void TMotionArea::CreateAppearancePage() {
   appearanceBox->insertWidget(appearanceBox->count() - 1, appearance);
   SetAppearanceStepMaxima(1000);
 
-  connect(AppearanceList, &QTreeWidget::itemClicked, this, [this] { ShowSelectedAppearance(); });
-  connect(StartSpin, &QLineEdit::textChanged, this, [this] { StartSpinChange(); });
-  connect(FinishSpin, &QLineEdit::textChanged, this, [this] { FinishSpinChange(); });
-  StartTrack->OnChange = [this](QObject*) { StartTrackChange(); };
-  FinishTrack->OnChange = [this](QObject*) { FinishTrackChange(); };
-  connect(RadioBeginMovingContinue, &QRadioButton::clicked, this, [this] { RadioBeginMovingClick(); });
-  connect(RadioBeginMovingStop, &QRadioButton::clicked, this, [this] { RadioBeginMovingClick(); });
+  ConnectEntry(AppearanceList, &QTreeWidget::itemClicked, [this] { ShowSelectedAppearance(); });
+  ConnectEntry(StartSpin, &QLineEdit::textChanged, [this] { StartSpinChange(); });
+  ConnectEntry(FinishSpin, &QLineEdit::textChanged, [this] { FinishSpinChange(); });
+  StartTrack->OnChange = Entry([this](QObject*) { StartTrackChange(); });
+  FinishTrack->OnChange = Entry([this](QObject*) { FinishTrackChange(); });
+  ConnectEntry(RadioBeginMovingContinue, &QRadioButton::clicked, [this] { RadioBeginMovingClick(); });
+  ConnectEntry(RadioBeginMovingStop, &QRadioButton::clicked, [this] { RadioBeginMovingClick(); });
 
   Commands().SetCommandHandler(Commands().Motion_Linear, [this] { Motion_LinearExecute(); });
   Commands().SetCommandHandler(Commands().Motion_Fixed, [this] { Motion_FixedExecute(); });

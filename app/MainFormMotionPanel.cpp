@@ -206,27 +206,27 @@ void TMotionPanel::CreateShadowPage() {
 void TMotionPanel::ConnectTwins() {
   for (TTrackBar* bar :
        {StartOpacity_TrackBar, FinishOpacity_TrackBar, StartShadowOpacityTrackBar, FinishShadowOpacityTrackBar})
-    bar->OnChange = [this, bar](QObject*) { OpacityTrackBarChange(bar); };
+    bar->OnChange = Entry([this, bar](QObject*) { OpacityTrackBarChange(bar); });
   for (TSpinEdit* edit : {Start_Pacity_Edit, Finish_Pacity_Edit, StartShadowOpacityEdit, FinishShadowOpacityEdit})
-    edit->OnChange = [this, edit](QObject*) { OpacityEditChange(edit); };
+    edit->OnChange = Entry([this, edit](QObject*) { OpacityEditChange(edit); });
   for (TSpinEdit* start : {StartShadowBlurEdit, StartShadowOffsetXEdit, StartShadowOffsetYEdit, StartSizeX, StartSizeY})
-    start->OnChange = [this, start](QObject*) { StartTwinChange(start); };
+    start->OnChange = Entry([this, start](QObject*) { StartTwinChange(start); });
   for (TSpinEdit* finish :
        {FinishShadowBlurEdit, FinishShadowOffsetXEdit, FinishShadowOffsetYEdit, FinishSizeX, FinishSizeY})
-    finish->OnChange = [this](QObject*) { FinishTwinChange(); };
-  connect(FinishEqualsStartButton, &QToolButton::clicked, this, [this] { FinishEqualsStartButtonClick(); });
-  connect(ShadowSameColors_CheckBox, &QCheckBox::clicked, this, [this] { ShadowSameColors_CheckBoxClick(); });
-  connect(ShadowEnabledCheckBox, &QCheckBox::clicked, this, [this] { ShadowEnabledCheckBoxClick(); });
-  StartShadowColor_Button->OnClick = [this](QObject*) {
+    finish->OnChange = Entry([this](QObject*) { FinishTwinChange(); });
+  ConnectEntry(FinishEqualsStartButton, &QToolButton::clicked, [this] { FinishEqualsStartButtonClick(); });
+  ConnectEntry(ShadowSameColors_CheckBox, &QCheckBox::clicked, [this] { ShadowSameColors_CheckBoxClick(); });
+  ConnectEntry(ShadowEnabledCheckBox, &QCheckBox::clicked, [this] { ShadowEnabledCheckBoxClick(); });
+  StartShadowColor_Button->OnClick = Entry([this](QObject*) {
     Shapes().PickButtonColor(StartShadowColor_Button, [this] {
       if (ShadowSameColors_CheckBox->isChecked() || MotionFinishHidden())
         FinishShadowColor_Button->SetButtonColor(StartShadowColor_Button->ButtonColor());
       FinishTwinChange();
     });
-  };
-  FinishShadowColor_Button->OnClick = [this](QObject*) {
+  });
+  FinishShadowColor_Button->OnClick = Entry([this](QObject*) {
     Shapes().PickButtonColor(FinishShadowColor_Button, [this] { FinishTwinChange(); });
-  };
+  });
 }
 
 bool TMotionPanel::MotionFinishHidden() const { return FinishSizeGroupBox->isHidden(); }

@@ -77,7 +77,7 @@ void TFramePagesArea::CreateSpriteFrameBackgroundPages() {
   Edit_SpriteName->setObjectName("Edit_SpriteName");
   spriteForm->addRow("Name:", Edit_SpriteName);
   Layout().AddToPropertyPage(ppSprite, spriteContent);
-  connect(Edit_SpriteName, &QLineEdit::textEdited, this, [this] { Edit_SpriteNameChange(); });
+  ConnectEntry(Edit_SpriteName, &QLineEdit::textEdited, [this] { Edit_SpriteNameChange(); });
 
   // The frame page's common part, above the preview pages.
   QWidget* framePage = Layout().PropertyPage(ppFrame);
@@ -104,14 +104,14 @@ void TFramePagesArea::CreateSpriteFrameBackgroundPages() {
   EditPaletteButton->setObjectName("EditPaletteButton");
   EditPaletteButton->setText("Palette...");
   frameForm->addRow("Colors:", EditPaletteButton);
-  connect(EditPaletteButton, &QToolButton::clicked, this, [this] { EditPaletteButtonClick(); });
+  ConnectEntry(EditPaletteButton, &QToolButton::clicked, [this] { EditPaletteButtonClick(); });
   static_cast<QVBoxLayout*>(framePage->layout())->insertWidget(0, frameContent);
-  connect(TransparencyCheckBox, &QCheckBox::clicked, this, [this] { TransparencyCheckBoxClick(); });
-  connect(ImageColorPanel, &QToolButton::clicked, this, [this] { ImageColorPanelClick(); });
-  connect(StepsPerFrameEdit, &QLineEdit::textChanged, this, [this] {
+  ConnectEntry(TransparencyCheckBox, &QCheckBox::clicked, [this] { TransparencyCheckBoxClick(); });
+  ConnectEntry(ImageColorPanel, &QToolButton::clicked, [this] { ImageColorPanelClick(); });
+  ConnectEntry(StepsPerFrameEdit, &QLineEdit::textChanged, [this] {
     if (!fillingFramePage_) StepsPerFrameEditChange();
   });
-  connect(ToolButton_PickUpColor, &QToolButton::clicked, this, [this] { ToolButton_PickUpColorClick(); });
+  ConnectEntry(ToolButton_PickUpColor, &QToolButton::clicked, [this] { ToolButton_PickUpColorClick(); });
 
   // The picture preview (frame preview page 0).
   QWidget* picturePage = Layout().NotebookFramePreview()->widget(0);
@@ -121,9 +121,9 @@ void TFramePagesArea::CreateSpriteFrameBackgroundPages() {
   NativeImage->setObjectName("NativeImage");
   PreviewScrollBox->setWidget(NativeImage);
   picturePage->layout()->addWidget(PreviewScrollBox);
-  NativeImage->OnMouseDown = [this](QObject*, TMouseButton button, TShiftState, int x, int y) {
+  NativeImage->OnMouseDown = Entry([this](QObject*, TMouseButton button, TShiftState, int x, int y) {
     NativeImageMouseDown(button == mbLeft, x, y);
-  };
+  });
 
   // The background page.
   auto* backgroundContent = new QWidget(Layout().PropertyPage(ppBackground));
@@ -142,10 +142,10 @@ void TFramePagesArea::CreateSpriteFrameBackgroundPages() {
   backgroundForm->addRow(SameColorsCheckBox);
   Layout().AddToPropertyPage(ppBackground, backgroundContent);
   CreateBackgroundFillControls(*Layout().PropertyPage(ppBackground));
-  connect(PictureCheckBox, &QCheckBox::clicked, this, [this] { PictureCheckBoxClick(); });
+  ConnectEntry(PictureCheckBox, &QCheckBox::clicked, [this] { PictureCheckBoxClick(); });
   // The file name applies when editing ends, so typing a path records one entry.
-  connect(FileNameEdit, &QLineEdit::editingFinished, this, [this] { FileNameEditChange(); });
-  connect(SameColorsCheckBox, &QCheckBox::clicked, this, [this] { SameColorsCheckBoxClick(); });
+  ConnectEntry(FileNameEdit, &QLineEdit::editingFinished, [this] { FileNameEditChange(); });
+  ConnectEntry(SameColorsCheckBox, &QCheckBox::clicked, [this] { SameColorsCheckBoxClick(); });
 
   Commands().SetCommandHandler(Commands().Sprite_SetTransparencyToAllFrames, [this] { Sprite_SetTransparencyToAllFramesExecute(); });
   Commands().SetCommandHandler(Commands().Sprite_SetDurationToAllFrames, [this] { Sprite_SetDurationToAllFramesExecute(); });
@@ -156,7 +156,7 @@ void TFramePagesArea::CreateSpriteFrameBackgroundPages() {
   Commands().SetCommandHandler(Commands().Scene_BackgroundCopyTo, [this] { CopyBackgroundTo1Click(); });
   Commands().SetCommandHandler(Commands().Scene_Add_Image, [this] { Scene_Add_ImageExecute(); });
   Commands().SetCommandHandler(Commands().Sprite_Add_Image, [this] { Sprite_Add_ImageExecute(); });
-  connect(Commands().ToolButton_Add_Image, &QToolButton::clicked, this, [this] { ToolButton_Add_ImageClick(); });
+  ConnectEntry(Commands().ToolButton_Add_Image, &QToolButton::clicked, [this] { ToolButton_Add_ImageClick(); });
 }
 
 void TFramePagesArea::ClearEntryGuards() {

@@ -93,21 +93,21 @@ void TFramePagesArea::CreateBackgroundFillControls(QWidget& page) {
   };
   for (QToolButton* toggle : {ScBackFillLinear_Button, ScBackFillVelvet_Button, ScBackFillBevelSolid_Button,
                               ScBackFillBevelFountain_Button})
-    connect(toggle, &QToolButton::clicked, this, changed);
+    ConnectEntry(toggle, &QToolButton::clicked, changed);
   for (TSpinEdit* spin : {ScBackFillBevelDepth_Edit, ScBackFillOutline_Edit, ScBackFillCorner_Edit})
-    spin->OnChange = [changed](QObject*) { changed(); };
+    spin->OnChange = Entry([changed](QObject*) { changed(); });
   // The angle and its knob follow each other; the angle applies.
-  ScBackFillAngle->OnChange = [this, changed](QObject*) {
+  ScBackFillAngle->OnChange = Entry([this, changed](QObject*) {
     if (ScBackFillAngle_Knob->Position() != ScBackFillAngle->Value())
       ScBackFillAngle_Knob->SetPosition(ScBackFillAngle->Value());
     changed();
-  };
-  ScBackFillAngle_Knob->OnChange = [this](QObject*, int value) {
+  });
+  ScBackFillAngle_Knob->OnChange = Entry([this](QObject*, int value) {
     if (ScBackFillAngle->Value() != value) ScBackFillAngle->SetValue(value);
-  };
+  });
   for (QToolButton* button : {Button_BackgroundStartColor, Button_BackgroundFinishColor, FillBackgroundButton,
                               ScBackFillBevelHigh_Button, ScBackFillBevelShadow_Button, ScBackFillOutlineColor_Button})
-    connect(button, &QToolButton::clicked, this, [this, button] { BackgroundColorButtonClick(button); });
+    ConnectEntry(button, &QToolButton::clicked, [this, button] { BackgroundColorButtonClick(button); });
 }
 
 void TFramePagesArea::LoadBackgroundFillControls(const TAnimatedScene& scene) {

@@ -73,7 +73,7 @@ void TPlaybackArea::CreatePlaybackAndScenePage() {
   Layout().AddToPropertyPage(ppScene, content);
 
   const auto onEdit = [this](TSpinEdit* spin, void (TPlaybackArea::*handler)()) {
-    connect(spin, &QLineEdit::textChanged, this, [this, handler] {
+    ConnectEntry(spin, &QLineEdit::textChanged, [this, handler] {
       if (!fillingScenePage_) (this->*handler)();
     });
   };
@@ -81,21 +81,21 @@ void TPlaybackArea::CreatePlaybackAndScenePage() {
   onEdit(HeightPixels, &TPlaybackArea::SceneSizeChange);
   onEdit(SpinEditNumberOfFrames, &TPlaybackArea::NumbOfStepsSpinChange);
   onEdit(StepsPerSecSpin, &TPlaybackArea::StepsPerSecSpinChange);
-  connect(LoopingComboBox, &QComboBox::currentTextChanged, this, [this] {
+  ConnectEntry(LoopingComboBox, &QComboBox::currentTextChanged, [this] {
     if (!fillingScenePage_) LoopingComboBoxChange();
   });
-  connect(GifCommentMemo, &QPlainTextEdit::textChanged, this, [this] {
+  ConnectEntry(GifCommentMemo, &QPlainTextEdit::textChanged, [this] {
     if (!fillingScenePage_) GifCommentMemoChange();
   });
 
   // The time line.
-  Layout().StepsTrackBar()->OnChange = [this](QObject*) { StepsTrackBarChange(); };
-  Layout().StepsTrackBar()->OnChanged = [this](QObject*) { StepsTrackBarChanged(); };
-  Layout().StepsTrackBar()->OnMouseDown = [this](QObject*, TMouseButton, TShiftState, int, int) { StepsTrackBarMouseDown(); };
-  Layout().StepsTrackBar()->OnMouseUp = [this](QObject*, TMouseButton, TShiftState, int, int) { StepsTrackBarMouseUp(); };
-  Layout().StepsTrackBar()->OnTimelineListChanged = [this](QObject*, int index) { StepsTrackBarTimelineListChanged(index); };
-  Layout().CurrentStep()->OnClick = [this](QObject*) { View_Set_StepExecute(); };
-  Layout().StepPerSecond()->OnClick = [this](QObject*) { View_Set_StepExecute(); };
+  Layout().StepsTrackBar()->OnChange = Entry([this](QObject*) { StepsTrackBarChange(); });
+  Layout().StepsTrackBar()->OnChanged = Entry([this](QObject*) { StepsTrackBarChanged(); });
+  Layout().StepsTrackBar()->OnMouseDown = Entry([this](QObject*, TMouseButton, TShiftState, int, int) { StepsTrackBarMouseDown(); });
+  Layout().StepsTrackBar()->OnMouseUp = Entry([this](QObject*, TMouseButton, TShiftState, int, int) { StepsTrackBarMouseUp(); });
+  Layout().StepsTrackBar()->OnTimelineListChanged = Entry([this](QObject*, int index) { StepsTrackBarTimelineListChanged(index); });
+  Layout().CurrentStep()->OnClick = Entry([this](QObject*) { View_Set_StepExecute(); });
+  Layout().StepPerSecond()->OnClick = Entry([this](QObject*) { View_Set_StepExecute(); });
 
   Commands().SetCommandHandler(Commands().Movie_Play, [this] { Movie_Play_Execute(); });
   Commands().SetCommandHandler(Commands().Movie_Play_Command, [this] { Movie_Play_CommandExecute(); });

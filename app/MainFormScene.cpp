@@ -102,10 +102,10 @@ void TGalleriesArea::FormCreateScene() {
   CreateSceneCommandControls();
   // A burst of typing in the comment ends when the box is filled from the
   // scene or loses the focus.
-  connect(Playback().CommentMemo(), &QPlainTextEdit::textChanged, this, [this] {
+  ConnectEntry(Playback().CommentMemo(), &QPlainTextEdit::textChanged, [this] {
     if (Playback().FillingScenePage()) gifCommentBurst_ = {};
   });
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
+  ConnectEntry(qApp, &QApplication::focusChanged, [this](QWidget* old, QWidget*) {
     if (old == Playback().CommentMemo()) gifCommentBurst_ = {};
   });
 }
@@ -121,7 +121,7 @@ void TGalleriesArea::CreateSceneCommandControls() {
     type->setObjectName(QString("Radio_Backgroun_Picture_Type_%1").arg(i));
     types->addWidget(type);
     backgroundPictureTypes_[i] = type;
-    connect(type, &QRadioButton::clicked, this, [this] {
+    ConnectEntry(type, &QRadioButton::clicked, [this] {
       if (!fillingSceneCommandControls_) BackgroundParameterChanged();
     });
   }
@@ -136,13 +136,13 @@ void TGalleriesArea::CreateSceneCommandControls() {
   transparentBackColorButton_->setObjectName("TransparentBackColor_Button");
   Layout().AddToPropertyPage(ppBackground, backgroundIsTransparentCheckBox_, radioBackgrounPictureType_);
   Layout().AddToPropertyPage(ppBackground, transparentBackColorButton_, backgroundIsTransparentCheckBox_);
-  connect(backgroundIsTransparentCheckBox_, &QCheckBox::clicked, this, [this] {
+  ConnectEntry(backgroundIsTransparentCheckBox_, &QCheckBox::clicked, [this] {
     if (!fillingSceneCommandControls_) BackgroundIsTransparentCheckBoxClick();
   });
-  connect(transparentBackColorButton_, &QPushButton::clicked, this, [this] { TransparentBackColor_ButtonClick(); });
+  ConnectEntry(transparentBackColorButton_, &QPushButton::clicked, [this] { TransparentBackColor_ButtonClick(); });
   // The page fillers belong to the pages' area; these controls follow the
   // scene whenever a page is shown.
-  connect(Layout().Notebook_Properties(), &QStackedWidget::currentChanged, this, [this] { LoadSceneCommandControls(); });
+  ConnectEntry(Layout().Notebook_Properties(), &QStackedWidget::currentChanged, [this] { LoadSceneCommandControls(); });
   LoadSceneCommandControls();
 }
 
@@ -233,7 +233,7 @@ void TGalleriesArea::File_NewFromTemplateExecute() {
   wizard.ShowWizardAtStartupBtn->setChecked(UserSettings().ShowWizardAtStartup);
   wizard.TemplateCommandCaption = Commands().File_NewFromTemplate->text().toStdString();
   wizard.StoreShowWizardAtStartup = [this](bool show) { UserSettings().ShowWizardAtStartup = show; };
-  wizard.OnWWWAddressClick = [this] { Form().TimerRunCheckUpdate.SetEnabled(true); };
+  wizard.OnWWWAddressClick = Entry([this] { Form().TimerRunCheckUpdate.SetEnabled(true); });
   if (ActiveAnimationWindow() != nullptr) ActiveAnimationWindow()->StopPlayback();
   const bool chosen = ShowModal(wizard) == mrOk && !wizard.TemplateFileName.empty();
   if (chosen) {

@@ -46,7 +46,7 @@ void TShapesArea::FormCreateShapes() {
   // held button still drops it below itself).
   const auto dropAtCursor = [this](QToolButton* button, QMenu* menu) {
     button->setPopupMode(QToolButton::DelayedPopup);
-    connect(button, &QToolButton::clicked, this, [this, menu] { ShowAddMenu(menu); });
+    ConnectEntry(button, &QToolButton::clicked, [this, menu] { ShowAddMenu(menu); });
   };
   dropAtCursor(Commands().ToolButton_Add_Rect, Commands().PopupMenu_AddRectangle);
   dropAtCursor(Commands().ToolButton_Ellipse, Commands().PopupMenu_AddEllipse);
@@ -261,11 +261,11 @@ void TShapesArea::ClearEntryGuards() {
 void TShapesArea::PickButtonColor(TBitmapButton* button, std::function<void()> changed) {
   if (button == nullptr) return;
   ColorPicker1->SetColor(button->ButtonColor());
-  ColorPicker1->OnColorChange = [button, changed = std::move(changed)](QObject*, TColor color) {
+  ColorPicker1->OnColorChange = Entry([button, changed = std::move(changed)](QObject*, TColor color) {
     if (color == button->ButtonColor()) return;
     button->SetButtonColor(color);
     if (changed) changed();
-  };
+  });
   ColorPicker1->Popup(button);
 }
 

@@ -197,25 +197,25 @@ void TShapesArea::CreateShapePage() {
   static_cast<QVBoxLayout*>(page->layout())->addStretch(1);
 
   for (TSpinEdit* spin : {RectWidth_Spin, RectHeight_Spin, BevelDepth_Spin, OutlineWidth_Spin, RoundedCorners_Spin})
-    spin->OnChange = [this](QObject*) { ShapeChange(); };
-  FillingAngle->OnChange = [this](QObject*) { FillingAngleChange(); };
-  FillingAngle_Knob->OnChange = [this](QObject*, int value) {
+    spin->OnChange = Entry([this](QObject*) { ShapeChange(); });
+  FillingAngle->OnChange = Entry([this](QObject*) { FillingAngleChange(); });
+  FillingAngle_Knob->OnChange = Entry([this](QObject*, int value) {
     if (FillingAngle->Value() != value) FillingAngle->SetValue(value);
-  };
+  });
   for (QToolButton* button : {FontainFill_ToolButton, VelveteenFeel_ToolButton, SolidBevel_Button, FountainBevel_Button})
-    connect(button, &QToolButton::clicked, this, [this] { Fill_ToolButtonClick(); });
-  connect(RectangleSameFillColor_CheckBox, &QCheckBox::clicked, this, [this] { RectangleSameFillColor_CheckBoxClick(); });
-  connect(typeGroup, &QButtonGroup::idClicked, this, [this] { ShapeType_RadioClick(); });
+    ConnectEntry(button, &QToolButton::clicked, [this] { Fill_ToolButtonClick(); });
+  ConnectEntry(RectangleSameFillColor_CheckBox, &QCheckBox::clicked, [this] { RectangleSameFillColor_CheckBoxClick(); });
+  ConnectEntry(typeGroup, &QButtonGroup::idClicked, [this] { ShapeType_RadioClick(); });
 
-  FillingFrom_Button->OnClick = [this](QObject*) {
+  FillingFrom_Button->OnClick = Entry([this](QObject*) {
     PickButtonColor(FillingFrom_Button, [this] {
       if (RectangleSameFillColor_CheckBox->isChecked()) FillingTo_Button->SetButtonColor(FillingFrom_Button->ButtonColor());
       ShapeChange();
     });
-  };
+  });
   for (TBitmapButton* button :
        {FillingTo_Button, FillingBackground_Button, BevelHigh_Button, BevelShadow_Button, OutlineColor_Button})
-    button->OnClick = [this, button](QObject*) { PickButtonColor(button, [this] { ShapeChange(); }); };
+    button->OnClick = Entry([this, button](QObject*) { PickButtonColor(button, [this] { ShapeChange(); }); });
 }
 
 void TShapesArea::CreateLinePage() {
@@ -235,9 +235,9 @@ void TShapesArea::CreateLinePage() {
   lineGrid->addWidget(LineColor_Button, 2, 1);
   lineGrid->setColumnStretch(2, 1);
   static_cast<QVBoxLayout*>(linePage->layout())->addStretch(1);
-  LineWidthSpin->OnChange = [this](QObject*) { LineChange(); };
+  LineWidthSpin->OnChange = Entry([this](QObject*) { LineChange(); });
   for (TBitmapButton* button : {LineBackgroundColor_Button, LineColor_Button})
-    button->OnClick = [this, button](QObject*) { PickButtonColor(button, [this] { LineChange(); }); };
+    button->OnClick = Entry([this, button](QObject*) { PickButtonColor(button, [this] { LineChange(); }); });
 }
 
 // ---- Shape page ---------------------------------------------------------------------------------

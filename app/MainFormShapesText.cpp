@@ -103,9 +103,9 @@ void TShapesArea::CreateSimpleTextPage() {
   SimpleText_Image = new TImage(previewArea);
   SimpleText_Image->setObjectName("SimpleText_Image");
   // A press on the text preview is a press on the frame's preview (the pick-up tool).
-  SimpleText_Image->OnMouseDown = [this](QObject*, TMouseButton button, TShiftState, int x, int y) {
+  SimpleText_Image->OnMouseDown = Entry([this](QObject*, TMouseButton button, TShiftState, int x, int y) {
     FramePages().NativeImageMouseDown(button == mbLeft, x, y);
-  };
+  });
 
   RadioGroup_3DorSimpleText = new QGroupBox(page);
   RadioGroup_3DorSimpleText->setObjectName("RadioGroup_3DorSimpleText");
@@ -117,7 +117,7 @@ void TShapesArea::CreateSimpleTextPage() {
     radioLayout->addWidget(item);
   }
   radioGroup->button(0)->setChecked(true);
-  connect(radioGroup, &QButtonGroup::idClicked, this, [this] { RadioGroup_3DorSimpleTextClick(); });
+  ConnectEntry(radioGroup, &QButtonGroup::idClicked, [this] { RadioGroup_3DorSimpleTextClick(); });
 
   Notebook_3DorSimpleText = new QStackedWidget(page);
   Notebook_3DorSimpleText->setObjectName("Notebook_3DorSimpleText");
@@ -179,16 +179,16 @@ void TShapesArea::CreateSimpleTextPage() {
   SetTextColorBtn->SetButtonColor(simpleTextFont_.Color);
   SetBgColor->SetButtonColor(static_cast<TColor>(defaults.Params.BackgroundColor));
 
-  connect(TextEdit, &QLineEdit::textEdited, this, [this] { TextEditChange(); });
-  FontsList2->OnFontChange = [this](QObject*) { FontsList2FontChange(); };
-  connect(ComboBoxSize1, &QComboBox::textActivated, this, [this] { ComboBoxSize1Change(); });
-  connect(ComboBoxSize1->lineEdit(), &QLineEdit::editingFinished, this, [this] { ComboBoxSize1Change(); });
+  ConnectEntry(TextEdit, &QLineEdit::textEdited, [this] { TextEditChange(); });
+  FontsList2->OnFontChange = Entry([this](QObject*) { FontsList2FontChange(); });
+  ConnectEntry(ComboBoxSize1, &QComboBox::textActivated, [this] { ComboBoxSize1Change(); });
+  ConnectEntry(ComboBoxSize1->lineEdit(), &QLineEdit::editingFinished, [this] { ComboBoxSize1Change(); });
   for (QToolButton* button : {Bold_TextButton2, Italic_Font_Button2})
-    connect(button, &QToolButton::clicked, this, [this] { RenderSimpleText(); });
+    ConnectEntry(button, &QToolButton::clicked, [this] { RenderSimpleText(); });
   for (TBitmapButton* button : {SetTextColorBtn, SetBgColor})
-    button->OnClick = [this, button](QObject*) { PickButtonColor(button, [this] { RenderSimpleText(); }); };
-  connect(TextFontBtn2, &QPushButton::clicked, this, [this] { TextFontBtn2Click(); });
-  connect(ToolButton_InsertSimbol2, &QToolButton::clicked, this, [this] { ToolButton_InsertSimbol2Click(); });
+    button->OnClick = Entry([this, button](QObject*) { PickButtonColor(button, [this] { RenderSimpleText(); }); });
+  ConnectEntry(TextFontBtn2, &QPushButton::clicked, [this] { TextFontBtn2Click(); });
+  ConnectEntry(ToolButton_InsertSimbol2, &QToolButton::clicked, [this] { ToolButton_InsertSimbol2Click(); });
 }
 
 int TShapesArea::TextKindIndex() const {

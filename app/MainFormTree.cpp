@@ -140,7 +140,7 @@ TTreeArea::~TTreeArea() = default;
 void TTreeArea::FormCreateTree() {
   imageListTree_ = TreeNodeIcons();
   treeKeyFilter_ = std::make_unique<TTreeKeyFilter>([this] { return ShownTree(); },
-                                                    [this](int& key) { AnimationTreeKeyDown(key); });
+                                                    Entry([this](int& key) { AnimationTreeKeyDown(key); }));
   WireTree(*Layout().AnimationTree());
   TCommandSet& c = Commands();
   c.SetCommandHandler(c.Edit_Undo, [this] { Edit_UndoExecute(); });
@@ -168,14 +168,14 @@ void TTreeArea::WireTree(QTreeWidget& tree) {
   tree.setIconSize(QSize(kTreeIconSize, kTreeIconSize));
   tree.setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
   tree.setItemsExpandable(false);
-  connect(&tree, &QTreeWidget::currentItemChanged, this, [this, &tree] {
+  ConnectEntry(&tree, &QTreeWidget::currentItemChanged, [this, &tree] {
     if (&tree == ShownTree()) AnimationTreeChange();
   });
-  connect(&tree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* node, int) { AnimationTreeEdited(node); });
-  connect(&tree, &QTreeWidget::itemDoubleClicked, this, [this] { AnimationTreeDblClick(); });
+  ConnectEntry(&tree, &QTreeWidget::itemChanged, [this](QTreeWidgetItem* node, int) { AnimationTreeEdited(node); });
+  ConnectEntry(&tree, &QTreeWidget::itemDoubleClicked, [this] { AnimationTreeDblClick(); });
   tree.installEventFilter(treeKeyFilter_.get());
   tree.setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(&tree, &QWidget::customContextMenuRequested, this, [this, &tree](const QPoint& at) {
+  ConnectEntry(&tree, &QWidget::customContextMenuRequested, [this, &tree](const QPoint& at) {
     if (&tree == ShownTree() && animationTreePopupMenu_ != nullptr)
       animationTreePopupMenu_->popup(tree.viewport()->mapToGlobal(at));
   });
@@ -606,52 +606,44 @@ void TTreeArea::AnimationTreeDblClick() {
 
 // ---- Command states --------------------------------------------------------------------------------------
 
-void TTreeArea::EnableCommands(std::initializer_list<QAction*> commands, bool enabled) {
-  for (QAction* command : commands) Commands().EnableCommand(command, enabled);
+TCommandFacts TTreeArea::GatherCommandFacts() {
+  TCommandFacts facts;
+  TAnimationWindow* window = ActiveAnimationWindow();
+  facts.Document = window != nullptr;
+  facts.DocumentModified = window != nullptr && window->Modified();
+  if (TSprite* sprite = CurrentSprite()) {
+    facts.Sprite = true;
+    facts.FrameCount = sprite->FrameCount();
+    facts.IntervalCount = sprite->IntervalCount();
+    facts.MotionStepCount = sprite->Motion().StepCount();
+  }
+  facts.CurrentFrame = CurrentFrame() != nullptr;
+  facts.NodeKind = NodeKind(ShownTree()->currentItem());
+  facts.PreviewPage = Layout().NotebookFramePreview()->currentIndex();
+  return facts;
+}
+
+const std::vector<QObject*>& TTreeArea::RuledCommandObjects() {
+  if (ruledCommandObjects_.empty()) {
+    for (const std::string& name : RuledCommandNames()) {
+      QObject* object = Commands().ActionByName(name);
+      if (name == "CurrentStep") object = Layout().CurrentStep();
+      if (name == "StepsTrackBar") object = Layout().StepsTrackBar();
+      ruledCommandObjects_.push_back(object);
+    }
+  }
+  return ruledCommandObjects_;
 }
 
 void TTreeArea::RefreshCommandStates() {
-  TSprite* sprite = CurrentSprite();
-  const bool S = sprite != nullptr;
-  const bool F = S && sprite->FrameCount() > 0;
-  const bool A = S && sprite->IntervalCount() > 0;
-  const bool M = S && sprite->Motion().StepCount() > 0;
-  TAnimationWindow* window = ActiveAnimationWindow();
-  const bool D = window != nullptr;
-  const bool C = CurrentFrame() != nullptr;
-  const int sel = NodeKind(ShownTree()->currentItem());
-  const auto selIs = [sel](std::initializer_list<int> kinds) {
-    return std::find(kinds.begin(), kinds.end(), sel) != kinds.end();
-  };
-
-  const int preview = Layout().NotebookFramePreview()->currentIndex();
-  Commands().EnableCommand(Commands().Sprite_PickTransparentColor, preview == 0 || preview == 1);
-  EnableCommands({Commands().Frame_Up, Commands().Frame_Down, Commands().Frame_CopyAsBMP_To, Commands().Frame_CopyAsBMP, Commands().Sprite_Delete_Frame,
-                  Commands().Sprite_SetTransparencyToAllFrames, Commands().Sprite_SetDurationToAllFrames},
-                 F);
-  Commands().EnableCommand(Commands().File_Save, D && window->Modified());
-  Commands().EnableCommand(Commands().Appearance_Delete, A);
-  EnableCommands({Commands().Motion_Linear, Commands().Motion_Fixed, Commands().Motion_Delete, Commands().Motion_Edit, Commands().Motion_Up, Commands().Motion_Down,
-                  Commands().Motion_AddFromGallery},
-                 M);
-  EnableCommands({Commands().Scene_Add_Image, Commands().File_Export, Commands().File_Save_As, Commands().Movie_NextFrame, Commands().Movie_Play, Commands().Movie_Play_Command,
-                  Commands().Movie_LastStep, Commands().Movie_BackOneStep, Commands().Movie_FirstStep, Commands().View_Set_Step, Commands().Scene_Open_Background,
-                  Commands().Scene_Paste_Background, Commands().Scene_Add_3DText, Commands().Scene_Add_Rectangle, Commands().Scene_Add_Ellipse, Commands().Scene_Add_Line,
-                  Commands().Scene_SceneImageCopy, Commands().Scene_SceneImageCopyTo, Commands().Scene_BackgroundCopy, Commands().Scene_BackgroundCopyTo,
-                  Commands().Veiw_400x40, Commands().View_400x50, Commands().View_468x60, Commands().View_Custom, Commands().View_88x31},
-                 D);
-  Layout().CurrentStep()->setEnabled(D);
-  Layout().StepsTrackBar()->setEnabled(D);
-  Commands().EnableCommand(Commands().Edit_Copy, selIs({nkSprite, nkPictureFrame, nkTextFrame, nkMotion, nkRectangleFrame, nkEllipseFrame,
-                                  nkLineFrame, nkOpacity, nkShadow}));
-  Commands().EnableCommand(Commands().Edit_Cut,
-                selIs({nkSprite, nkPictureFrame, nkTextFrame, nkRectangleFrame, nkEllipseFrame, nkLineFrame}));
-  EnableCommands({Commands().Sprite_Delete, Commands().Scene_Delete_Something, Commands().Motion_Add, Commands().Motion_AddLinear, Commands().Motion_AddFixed,
-                  Commands().Scene_Up_Something, Commands().Scene_Down_Something, Commands().Scene_MovetoFrontOfAllSprites,
-                  Commands().Scene_MoveToBackOfAllSprites, Commands().Appearance_Add, Commands().Sprite_Add_Image, Commands().Sprite_Add_3DText,
-                  Commands().Sprite_Add_Rectangle, Commands().Sprite_Add_Ellipse, Commands().Sprite_Add_Line, Commands().Sprite_Move_Up, Commands().Sprite_Move_Down,
-                  Commands().Sprite_Flip_Hor, Commands().Sprite_Flip_Vert, Commands().Effects_CustomRotation, Commands().Effects_90Clockwise,
-                  Commands().Effects_90CounterClockwise, Commands().Effects_180Rotation, Commands().Effects_Resize},
-                 S);
-  for (QAction* effect : Commands().EffectCommands) Commands().EnableCommand(effect, C);
+  const std::set<std::string> enabled = EnabledCommandsOf(GatherCommandFacts());
+  const std::vector<std::string>& names = RuledCommandNames();
+  const std::vector<QObject*>& objects = RuledCommandObjects();
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const bool on = enabled.count(names[i]) != 0;
+    if (auto* command = qobject_cast<QAction*>(objects[i]))
+      Commands().EnableCommand(command, on);
+    else if (auto* control = qobject_cast<QWidget*>(objects[i]))
+      control->setEnabled(on);
+  }
 }

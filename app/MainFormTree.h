@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/MainFormArea.h"
+#include "app/core/CommandStates.h"
 
 #include <QIcon>
 
@@ -31,11 +32,7 @@ class TTreeArea : public TMainFormArea {
 
   // ---- Nodes ----
   // The node kinds: each node's image index in ImageList_Tree.
-  enum TTreeNodeKind : int {
-    nkScene = 0, nkSprite = 1, nkBackground = 2, nkPictureFrame = 3, nkTextFrame = 4, nkMotion = 5,
-    nkAppearance = 6, nkUnused = 7, nkRectangleFrame = 8, nkEllipseFrame = 9, nkLineFrame = 10, nkOpacity = 11,
-    nkShadow = 12
-  };
+  using enum TTreeNodeKind;
   // The node pictures, by node kind (13 small pictures drawn in code).
   const std::vector<QIcon>& ImageList_Tree() const { return imageListTree_; }
   // The kind of a node (-1 for none).
@@ -108,7 +105,10 @@ class TTreeArea : public TMainFormArea {
   // In-place editing: only sprite nodes; the edited text names the sprite.
   bool AnimationTreeEditing(QTreeWidgetItem* node);
   void AnimationTreeEdited(QTreeWidgetItem* node);
-  void EnableCommands(std::initializer_list<QAction*> commands, bool enabled);
+  // What the command rules read, from the editing state and the widgets.
+  TCommandFacts GatherCommandFacts();
+  // The widget each ruled command name stands for, in the rules' order.
+  const std::vector<QObject*>& RuledCommandObjects();
   void Edit_UndoExecute();
 
   void Scene_Up_SomethingExecute();
@@ -129,6 +129,7 @@ class TTreeArea : public TMainFormArea {
   void AnimationTreeKeyDown(int& key);
 
   std::vector<QIcon> imageListTree_;
+  std::vector<QObject*> ruledCommandObjects_;
   bool treeChangeRunning_ = false;
   TSprite* currentSprite_ = nullptr;
   std::unique_ptr<QObject> treeKeyFilter_;

@@ -107,16 +107,16 @@ void TFilesArea::FormCreateFiles() {
     if (CoolBarTopMainDockOver(bar)) areas |= Qt::TopToolBarArea;
     if (CoolBarLeftDockOver(bar)) areas |= Qt::LeftToolBarArea;
     bar->setAllowedAreas(areas);
-    connect(bar, &QToolBar::topLevelChanged, this, [this, bar] { ToolBarMainButtonsEndDock(bar); });
+    ConnectEntry(bar, &QToolBar::topLevelChanged, [this, bar] { ToolBarMainButtonsEndDock(bar); });
   }
   QDockWidget* panel = Layout().PanelProperties();
   panel->setAllowedAreas(CoolBarRightDockOver(panel) ? Qt::RightDockWidgetArea : Qt::NoDockWidgetArea);
   CreatePropertiesCaption();
-  connect(panel, &QDockWidget::topLevelChanged, this, [this] { PanelPropertiesEndDock(); });
+  ConnectEntry(panel, &QDockWidget::topLevelChanged, [this] { PanelPropertiesEndDock(); });
 
   windowListSeparator_ = c.Window1->addSeparator();
   windowListSeparator_->setVisible(false);
-  connect(c.Window1, &QMenu::aboutToShow, this, [this] { RebuildWindowList(); });
+  ConnectEntry(c.Window1, &QMenu::aboutToShow, [this] { RebuildWindowList(); });
 
   Window().setAcceptDrops(true);
   mainDropFilter_ = std::make_unique<TMainWindowDropFilter>(
@@ -136,10 +136,10 @@ void TFilesArea::CreatePropertiesCaption() {
   // A long caption (a scene's whole path) is cut at the panel's edge rather than
   // widening the docked panel over the documents; the whole text is its tooltip.
   title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  connect(panel, &QDockWidget::windowTitleChanged, title, [title](const QString& text) {
+  connect(panel, &QDockWidget::windowTitleChanged, title, Entry([title](const QString& text) {
     title->setText(text);
     title->setToolTip(text);
-  });
+  }));
   layout->addWidget(title, 1);
   dockPropertiesButton_ = new QToolButton(caption);
   dockPropertiesButton_->setObjectName("DockPropertiesButton");
@@ -148,14 +148,14 @@ void TFilesArea::CreatePropertiesCaption() {
   dockPropertiesButton_->setAutoRaise(true);
   dockPropertiesButton_->setIcon(Window().style()->standardIcon(QStyle::SP_TitleBarNormalButton));
   dockPropertiesButton_->setToolTip("Dock or float the properties window");
-  connect(dockPropertiesButton_, &QToolButton::clicked, this, [this] { DockPropertiesButtonClick(); });
+  ConnectEntry(dockPropertiesButton_, &QToolButton::clicked, [this] { DockPropertiesButtonClick(); });
   layout->addWidget(dockPropertiesButton_);
   auto* close = new QToolButton(caption);
   close->setObjectName("ToolButton_CloseProperties");
   close->setAutoRaise(true);
   close->setIcon(Window().style()->standardIcon(QStyle::SP_TitleBarCloseButton));
   close->setToolTip("Close the properties window");
-  connect(close, &QToolButton::clicked, this, [this] { ToolButton_ClosePropertiesClick(); });
+  ConnectEntry(close, &QToolButton::clicked, [this] { ToolButton_ClosePropertiesClick(); });
   layout->addWidget(close);
   panel->setTitleBarWidget(caption);
 }
@@ -370,7 +370,7 @@ void TFilesArea::RebuildWindowList() {
     item->setCheckable(true);
     item->setChecked(document == ActiveAnimationWindow());
     const QPointer<TAnimationWindow> target(document);
-    connect(item, &QAction::triggered, this, [this, target] {
+    ConnectEntry(item, &QAction::triggered, [this, target] {
       if (target != nullptr) Layout().MdiArea()->setActiveSubWindow(target);
     });
     Commands().Window1->addAction(item);

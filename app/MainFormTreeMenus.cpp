@@ -55,7 +55,7 @@ void TTreeArea::CreatePopupMenus() {
 
   animationTreePopupMenu_ = new QMenu(&Window());
   animationTreePopupMenu_->setObjectName("AnimationTree_PopupMenu");
-  connect(animationTreePopupMenu_, &QMenu::aboutToShow, this, [this] { AnimationTree_PopupMenuPopup(); });
+  ConnectEntry(animationTreePopupMenu_, &QMenu::aboutToShow, [this] { AnimationTree_PopupMenuPopup(); });
 }
 
 // The tree's menu holds what fits the selected node.

@@ -22,6 +22,7 @@
 #include "app/StatusProgressPanel.h"
 #include "app/core/SceneRecompute.h"
 #include "controls/MyCntrlDigitalDisplay.h"
+#include "controls/OpenGraphDialogU.h"
 #include "controls/URL.h"
 #include "controls/UTimelineSlider.h"
 #include "controls/core/PreviewPicture.h"
@@ -132,6 +133,7 @@ void TMainForm::FormCreate() {
   Layout().CreatePanels();
   commands_->Create();
   Layout().CreateStatusBar();
+  // Painting, not an event of its own: a failure goes back to the paint that asked for it.
   layout_->StatusPanel2()->OnDrawPanel = [this](TCanvas& canvas, const TRect& panel) { StatusBar1DrawPanel(canvas, panel); };
   CreateTimers();
   CreatePartShortcuts();
@@ -156,6 +158,7 @@ void TMainForm::FormCreate() {
   SettingsArea().SaveDialog().filter =
       "3D Animation (*.GLM)|*.GLM|GIF - CompuServe Bitmap|*.gif|BMP - Windows Bitmap|*.bmp|AVI - Video for "
       "Windows|*.avi|JPG - JPEG Bitmap|*.jpg|Glintdeck data file (*.gld)|*.gld|All Files (*.*)|*.*";
+  SettingsArea().OpenFrameDlg().filter = SPictureDialogFilter;
   SettingsArea().OpenDialog1().filter =
       "3D Animations (*.GLM)|*.GLM|Backup files (*.~GL)|*.~GL|CompuServe Bitmap (*.gif)|*.gif|Video for Windows "
       "(*.avi)|*.avi|Glintdeck data files (*.gld)|*.gld|All Files (*.*)|*.*";
@@ -643,7 +646,7 @@ void TMainForm::File_ExitExecute() { close(); }
 
 void TMainForm::Help_AboutExecute() {
   TAboutBox about(this);
-  about.OnWebAddressClick = [this] { TimerRunCheckUpdate.SetEnabled(true); };
+  about.OnWebAddressClick = [this] { RunEntry([this] { TimerRunCheckUpdate.SetEnabled(true); }); };
   ShowModal(about);
 }
 

@@ -296,7 +296,11 @@ class TMainForm : public QMainWindow, public TDocumentHost, public TSceneOwner, 
 
   TAnimatedScene* currentScene_ = nullptr;
   TEditorSettings userSettings_;
-  // The areas, made first and gone last.
+  // The areas. Members go in the reverse order of their declaration, so the
+  // areas, declared last, are torn down first: what they share and may still
+  // reach while they go (the settings, the placeholder scene, the message
+  // handle) is declared above them and outlives them. Their widgets belong to
+  // the window and go after every member.
   std::unique_ptr<TCommandSet> commands_;
   std::unique_ptr<TLayoutArea> layout_;
   std::unique_ptr<TSettingsArea> settingsArea_;

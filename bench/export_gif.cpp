@@ -11,7 +11,9 @@
 // With --compare it prints the export goals side by side, as the wizard's
 // Finish path meets them: the banner and the 640 x 480 scene exported the
 // way the wizard does it (Next on the reductions page, then Finish, and
-// Finish again after a delay was edited), each in a process of its own, LZW writing against giflib on
+// Finish again after a delay was edited), each in a process of its own, a
+// scaled export (640 x 480 reduced to 480 x 360 and enlarged to 1280 x 960)
+// against a native export at the output size, LZW writing against giflib on
 // banner-like and photographic frames, and the peak memory of a 400-step
 // 640 x 480 export and how much each kept frame adds (400 against 200 steps,
 // each export in a process of its own). The banner and the
@@ -356,8 +358,42 @@ int RunFinishGoal(const std::string& what, const std::string& folder) {
   return 0;
 }
 
+// Seconds of processor time of a GIF export of the 640 x 480 scene's kind
+// (30 sprites, 100 steps, a new session's settings) from a scene of the
+// size to an output of the size, best of three.
+double ExportSeconds(int sceneWidth, int sceneHeight, int outputWidth, int outputHeight, const std::string& folder) {
+  double best = 1e30;
+  TExportSettings settings;
+  for (int run = 0; run < 3; ++run) {
+    TBenchScene bench(sceneWidth, sceneHeight, 30, 100);
+    TExportEngine engine(*bench.scene, settings);
+    engine.OutputWidth = outputWidth;
+    engine.OutputHeight = outputHeight;
+    engine.SetExportName(folder + "/scaled.gif");
+    const double start = ThreadSeconds();
+    engine.BuildGifFrames(false);
+    engine.Finish();
+    best = std::min(best, ThreadSeconds() - start);
+  }
+  std::remove((folder + "/scaled.gif").c_str());
+  return best;
+}
+
+// A scaled export against a native export at the output size.
+void PrintScaledGoal(const std::string& folder) {
+  const double reduced = ExportSeconds(640, 480, 480, 360, folder);
+  const double nativeSmall = ExportSeconds(480, 360, 480, 360, folder);
+  const double enlarged = ExportSeconds(640, 480, 1280, 960, folder);
+  const double nativeLarge = ExportSeconds(1280, 960, 1280, 960, folder);
+  std::printf("scaled export 640 x 480 -> 480 x 360: %.3f s, native 480 x 360: %.3f s, %.2f times (goal at most 1.4: %s)\n",
+              reduced, nativeSmall, reduced / nativeSmall, reduced / nativeSmall <= 1.4 ? "met" : "NOT MET");
+  std::printf("scaled export 640 x 480 -> 1280 x 960: %.3f s, native 1280 x 960: %.3f s, %.2f times (goal at most 2: %s)\n",
+              enlarged, nativeLarge, enlarged / nativeLarge, enlarged / nativeLarge <= 2.0 ? "met" : "NOT MET");
+}
+
 void PrintGoals(const std::string& folder) {
   std::printf("Goals, measured side by side (seconds of processor time, best of five, each from a fresh scene):\n");
+  PrintScaledGoal(folder);
   PrintFinishGoalApart("banner", folder);
   PrintFinishGoalApart("scene", folder);
   PrintWizardGoal("banner", 468, 60, 10, 0.08, folder);
@@ -383,6 +419,8 @@ int main(int argc, char** argv) {
   if (::mkdtemp(folder) == nullptr) return 1;
   if (argc == 2 && std::strcmp(argv[1], "--compare") == 0) {
     PrintGoals(folder);
+  } else if (argc == 2 && std::strcmp(argv[1], "--scaled") == 0) {
+    PrintScaledGoal(folder);
   } else if (argc == 2 && std::strcmp(argv[1], "--wizard") == 0) {
     // The wizard's part of the comparison alone.
     PrintWizardGoal("banner", 468, 60, 10, 0.08, folder);
@@ -398,8 +436,11 @@ int main(int argc, char** argv) {
         {"scene", 640, 480, 30, ptDifferentAdaptive, 640, 480},
         {"scene", 640, 480, 30, ptDifferentOptimized, 640, 480},
         {"scaled", 640, 480, 30, ptAdaptive, 480, 360},
+        {"native", 480, 360, 30, ptAdaptive, 480, 360},
+        {"scaled", 640, 480, 30, ptAdaptive, 1280, 960},
+        {"native", 1280, 960, 30, ptAdaptive, 1280, 960},
     };
-    // One case when its name is given ("banner adaptive").
+    // The cases of a name when it is given ("banner adaptive").
     for (const TCase& c : cases)
       if (argc < 2 || std::string(c.name) + " " + PaletteName(c.paletteType) == argv[1]) Run(c, folder);
   }

@@ -20,8 +20,8 @@
 #include <exception>
 
 const char* const SPictureDialogFilter =
-    "All Supported Formats|*.bmp;*.gif;*.jpg;*.avi|Windows Bitmap (*.bmp)|*.bmp|CompuServe Bitmap (*.gif)|*.gif|"
-    "JPEG Bitmap (*.jpg)|*.jpg|Video for Windows (*.avi)|*.avi|All Files|*.*";
+    "All Supported Formats|*.bmp;*.gif;*.jpg;*.jpeg;*.jpe;*.avi|Windows Bitmap (*.bmp)|*.bmp|CompuServe Bitmap (*.gif)|*.gif|"
+    "JPEG Bitmap (*.jpg;*.jpeg;*.jpe)|*.jpg;*.jpeg;*.jpe|Video for Windows (*.avi)|*.avi|All Files|*.*";
 
 namespace {
 

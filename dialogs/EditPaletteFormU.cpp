@@ -177,6 +177,10 @@ void TEditPaletteForm::FormShow() {
 
 void TEditPaletteForm::UpdateCaption() {
   table_.palNumEntries = static_cast<std::uint16_t>(ColorTableCount(table_));
+  ShowColorCount();
+}
+
+void TEditPaletteForm::ShowColorCount() {
   const int nearest = GetNearestPaletteIndex(Palette, CurrentColor);
   if (nearest >= 0 && nearest <= 255) ColorsGrid->FocusCell(nearest % kColumns, nearest / kColumns);
   setWindowTitle(AnsiToQString(ColorTableCaption(table_.palNumEntries)));
@@ -291,8 +295,12 @@ void TEditPaletteForm::LoadPalBtnClick() {
     TFileStream file(chosen->fileName, fmOpenRead | fmShareDenyNone);
     ReadPaletteText(file, loaded);
   }
+  // A file holds exactly its colours: a last colour equal to the empty
+  // entries after it is one of them, not a run to count once. A file
+  // without a colour line leaves one black entry to select.
   table_ = loaded;
-  UpdateCaption();
+  table_.palNumEntries = std::max<std::uint16_t>(table_.palNumEntries, 1);
+  ShowColorCount();
   SelectUsedEntry();
   ColorsGrid->Repaint();
 }

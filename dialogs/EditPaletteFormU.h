@@ -104,6 +104,8 @@ class TEditPaletteForm : public QDialog {
   // Recounts the colours in use, selects the entry nearest to CurrentColor
   // in Palette and shows the count in the caption.
   void UpdateCaption();
+  // The selection and the caption for the table's count as it stands.
+  void ShowColorCount();
   // Reads a palette text file into the table (the export's palette file rule).
   void ReadPaletteText(TStream& stream, TMaxLogPalette& palette);
 

@@ -28,9 +28,6 @@
 
 namespace {
 
-constexpr const char* kFramePicturesFilter =
-    "All Supported Formats|*.bmp;*.gif;*.jpg;*.avi|Windows Bitmap (*.bmp)|*.bmp|CompuServe Bitmap (*.gif)|*.gif|"
-    "JPEG Bitmap (*.jpg)|*.jpg|Video for Windows (*.avi)|*.avi|All Files|*.*";
 constexpr const char* kOutOfResources =
     "Out of system resources. Please close one or more unused applications or run the program under Windows NT.";
 constexpr TColor kGridLineGrey = 0x808080;
@@ -473,7 +470,7 @@ void TExportFrm::DownBtnClick() {
 
 void TExportFrm::AddImage_ToolButtonClick() {
   FileDialogRequest request;
-  request.filter = kFramePicturesFilter;
+  request.filter = SPictureDialogFilter;
   request.initialDir = framesFolder_;
   request.allowMultiSelect = true;
   std::vector<std::string> files;

@@ -2,6 +2,7 @@
 
 #include "imaging/JpgImg.h"
 #include "platform/Numeric.h"
+#include "platform/Registry.h"
 #include "platform/SysUtils.h"
 #include "platform/SystemValues.h"
 
@@ -96,6 +97,43 @@ bool EncodeMotionJpegFrame(const TAviDecodedFrame& frame, int quality, std::vect
     return true;
   } catch (const Exception&) {
     return false;
+  }
+}
+
+// ---- The compressor chosen last ---------------------------------------------------------------------
+
+// Kept beside the program's other settings, so the next export starts where
+// the last one ended.
+constexpr const char* kSettingsKey = "SOFTWARE\\ZorvanSoft\\Glowsmith";
+constexpr const char* kCompressionSection = "Video Compression";
+
+// Only the compressors the writer has count; anything else in the store
+// (edited by hand, or from another version) is as if nothing was chosen.
+bool KnownCompressor(const std::string& text) { return text == "DIB " || text == "MJPG"; }
+
+TAVICompressOptions RememberedCompressOptions() {
+  TAVICompressOptions options;
+  try {
+    TRegIniFile key(kSettingsKey, /*canCreate=*/false);
+    const std::string handler = key.ReadString(kCompressionSection, "Compressor", "");
+    const std::int32_t quality = key.ReadInteger(kCompressionSection, "Quality", -1);
+    if (!KnownCompressor(handler) || quality < 0 || quality > 10000) return options;
+    options.fccHandler = handler == "MJPG" ? comptypeMJPG : 0;
+    options.dwQuality = static_cast<std::uint32_t>(quality);
+    options.dwFlags = AVICOMPRESSF_VALID;
+  } catch (const Exception&) {
+    // An unreadable store offers the defaults.
+  }
+  return options;
+}
+
+void RememberCompressOptions(const TAVICompressOptions& options) {
+  try {
+    TRegIniFile key(kSettingsKey, /*canCreate=*/true);
+    key.WriteString(kCompressionSection, "Compressor", options.fccHandler == comptypeMJPG ? "MJPG" : "DIB ");
+    key.WriteInteger(kCompressionSection, "Quality", static_cast<std::int32_t>(options.dwQuality));
+  } catch (const Exception&) {
+    // The export goes on; only the next one starts at the defaults.
   }
 }
 
@@ -290,11 +328,12 @@ PAVISTREAM TAVIObject::CreateVideoStream(PAVIFILE file, const TBitmap& bitmap) {
   PAVISTREAM plain = 0;
   if (AVIFileCreateStream(file, &plain, info) != AVIERR_OK) return 0;
   if (!optionsChosen_) {
-    compressOptions_ = TAVICompressOptions{};
+    compressOptions_ = RememberedCompressOptions();
     if (!AVISaveOptions(ownerWindow_, compressOptions_)) {
       AVIStreamRelease(plain);
       throw Exception(SAviCompressionCanceled);
     }
+    RememberCompressOptions(compressOptions_);
   }
   PAVISTREAM compressed = 0;
   if (AVIMakeCompressedStream(&compressed, plain, compressOptions_) != AVIERR_OK) compressed = 0;
@@ -363,9 +402,20 @@ PAVISTREAM TAVIObject::OpenVideoStream(PAVIFILE file) {
                      : std::max(1, Round(static_cast<double>(info.dwRate) / static_cast<double>(info.dwScale)));
     CloseFrameReader();
     frameReader_ = AVIStreamGetFrameOpen(stream, nullptr);
+    // A stream that no decoder reads is no video to open: callers refuse the
+    // file instead of taking frames that cannot be read.
+    if (frameReader_ == 0) {
+      AVIStreamRelease(stream);
+      return 0;
+    }
     return stream;
   }
   return 0;
+}
+
+std::int32_t TAVIObject::FramesFrom(std::int32_t first, std::int32_t count) const {
+  const std::int64_t available = static_cast<std::int64_t>(firstFrame_) + frameCount_ - first;
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(std::min<std::int64_t>(count, available), 0, INT32_MAX));
 }
 
 void TAVIObject::CloseVideoStream(PAVISTREAM stream) {

@@ -56,8 +56,9 @@ class TAVIObject {
   // the AVI file; 0 when it cannot be created. A rate below 1 is taken as 1.
   PAVIFILE CreateAVIFile(const std::string& name, std::int32_t frameRate);
   // The video stream for frames of the bitmap's size. Unless OptionsChosen is
-  // set, the user picks the compressor (raises SAviCompressionCanceled when
-  // cancelled). 0 on failure.
+  // set, the user picks the compressor, starting at the one chosen last
+  // (raises SAviCompressionCanceled when cancelled); the choice is kept in
+  // the registry for the next export. 0 on failure.
   PAVISTREAM CreateVideoStream(PAVIFILE file, const TBitmap& bitmap);
   // Writes the bitmap as a 24-bit frame at index; raises SAviWriteError when
   // the format or the frame cannot be written. False when file or stream is 0.
@@ -70,8 +71,8 @@ class TAVIObject {
   // ---- Reading ----
   // Opens a file and counts its audio streams; raises AviOpenErrorText.
   PAVIFILE OpenAVIFile(const std::string& name);
-  // The first video stream (0 when there is none), with its frame count,
-  // first frame, frame rate and frame reader.
+  // The first video stream (0 when there is none or no decoder reads it),
+  // with its frame count, first frame, frame rate and frame reader.
   PAVISTREAM OpenVideoStream(PAVIFILE file);
   void CloseVideoStream(PAVISTREAM stream);
   // A new bitmap holding frame i, 24-bit for palette frames (32-bit frames
@@ -80,6 +81,9 @@ class TAVIObject {
   std::unique_ptr<TBitmap> GetFrameBitmap(std::int32_t i);
 
   std::int32_t FrameCount() const { return frameCount_; }
+  // count, but never more frames than the clip has from frame first on (0
+  // when it has none there).
+  std::int32_t FramesFrom(std::int32_t first, std::int32_t count) const;
   std::int32_t FrameRate() const { return frameRate_; }
   std::int32_t FirstFrame() const { return firstFrame_; }
   int AudioStreams() const { return audioStreams_; }

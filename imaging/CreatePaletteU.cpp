@@ -510,30 +510,41 @@ void MergeListCounts(std::vector<TColorCount>& cells, int wanted, const std::fun
   }
 }
 
-TMaxLogPalette PaletteFromCounts(const std::vector<TColorCount>& cells, const std::vector<TColorEntry>& keep) {
-  constexpr int kMaxUsed = 255;
-  TMaxLogPalette p = GrayscalePalette();
-  int used = 0;
-  const auto append = [&](TColor c) { p.palPalEntry[used++] = PaletteEntryOf(c & 0xFFFFFFu); };
-  const std::size_t n = std::min<std::size_t>(cells.size(), kColorCells);
-  for (std::size_t i = 0; i < n && used < kMaxUsed; ++i)
-    if (cells[i].Count > 0) append(cells[i].Color);
+namespace {
 
+// At most this many entries are filled from the counts and the kept colours.
+constexpr int kMaxUsedEntries = 255;
+
+// The colours to keep (low 24 bits), each once, in order.
+std::vector<TColor> DistinctKeptColors(const std::vector<TColorEntry>& keep) {
   std::vector<TColor> kept;
   for (const TColorEntry& e : keep) {
     const TColor c = ColorToRGB(e.Color) & 0xFFFFFFu;
     if (std::find(kept.begin(), kept.end(), c) == kept.end()) kept.push_back(c);
   }
-  for (const TColor c : kept)
-    if (used < kMaxUsed) append(c);
+  return kept;
+}
+
+}  // namespace
+
+TMaxLogPalette PaletteFromCounts(const std::vector<TColorCount>& cells, const std::vector<TColorEntry>& keep) {
+  TMaxLogPalette p = GrayscalePalette();
+  int used = 0;
+  const auto append = [&](TColor c) { p.palPalEntry[used++] = PaletteEntryOf(c & 0xFFFFFFu); };
+  const std::size_t n = std::min<std::size_t>(cells.size(), kColorCells);
+  for (std::size_t i = 0; i < n && used < kMaxUsedEntries; ++i)
+    if (cells[i].Count > 0) append(cells[i].Color);
+
+  for (const TColor c : DistinctKeptColors(keep))
+    if (used < kMaxUsedEntries) append(c);
 
   const auto inUse = [&](TColor c) {
     for (int i = 0; i < used; ++i)
       if (ColorOf(p.palPalEntry[i]) == c) return true;
     return false;
   };
-  if (used < kMaxUsed && !inUse(clBlack)) append(clBlack);
-  if (used < kMaxUsed && !inUse(clWhite)) append(clWhite);
+  if (used < kMaxUsedEntries && !inUse(clBlack)) append(clBlack);
+  if (used < kMaxUsedEntries && !inUse(clWhite)) append(clWhite);
   p.palNumEntries = static_cast<std::uint16_t>(std::max(used, 10));
   return p;
 }
@@ -541,6 +552,16 @@ TMaxLogPalette PaletteFromCounts(const std::vector<TColorCount>& cells, const st
 TMaxLogPalette ReducePalette(TColorCounts& counts, int wanted, const std::vector<TColorEntry>& keep,
                              bool reportProgress) {
   std::vector<TColorCount>& cells = counts.Cells();
+  // A kept colour (a frame's transparent colour) has an entry of its own
+  // whatever the reduction does: room is left for it before the colours are
+  // reduced, and its own pixels are no colour to merge with another.
+  const std::vector<TColor> kept = DistinctKeptColors(keep);
+  if (!kept.empty()) {
+    wanted = std::min(wanted, kMaxUsedEntries) - static_cast<int>(kept.size());
+    if (!counts.IsBins())
+      for (TColorCount& cell : cells)
+        if (cell.Count > 0 && std::find(kept.begin(), kept.end(), cell.Color & 0xFFFFFFu) != kept.end()) cell.Count = 0;
+  }
   if (reportProgress) Progress(0, kColorCells);
   const auto afterPass = [&](int remaining) {
     if (reportProgress) Progress(kColorCells - remaining, kColorCells);
@@ -727,6 +748,19 @@ std::uint8_t TColorIndexCache::IndexOf(const std::uint8_t* pixel) {
     slot = (slot + 1) & (keys_.size() - 1);
   }
   return indices_[slot];
+}
+
+void TColorIndexCache::Fix(TColor color, std::uint8_t index) {
+  const std::uint32_t key = ((color & 0xFFu) << 16) | (color & 0xFF00u) | ((color >> 16) & 0xFFu);
+  std::size_t slot = Slot(key);
+  while (keys_[slot] != key && keys_[slot] != kNoKey) slot = (slot + 1) & (keys_.size() - 1);
+  if (keys_[slot] == key) {
+    indices_[slot] = index;
+    return;
+  }
+  keys_[slot] = key;
+  indices_[slot] = index;
+  if (++used_ * 2 > keys_.size()) Grow();
 }
 
 std::uint8_t TColorIndexCache::Insert(std::size_t slot, std::uint32_t key) {
@@ -1133,29 +1167,66 @@ std::int64_t CodedBytes(const std::vector<std::uint8_t>& indices, int codeSize) 
   return coded.Count();
 }
 
+// The entry a key takes: one past the entries in use while the table has
+// room (unless a spare one is asked for), else the entry it costs least;
+// never one past the table's 256.
+int ReserveKeyEntry(TMaxLogPalette& palette, int& count, bool fromSpare) {
+  if (!fromSpare || count == 0) {
+    if (count < 256) {
+      palette.palNumEntries = static_cast<std::uint16_t>(++count);
+      return count - 1;
+    }
+  }
+  const int spare = SpareEntryOf(palette, count);
+  return spare >= 0 ? spare : count - 1;
+}
+
+// The last entry of exactly the colour; -1 when none has it.
+int LastEntryOf(const TMaxLogPalette& palette, int count, TColor color) {
+  for (int i = count - 1; i >= 0; --i)
+    if ((ColorOf(palette.palPalEntry[static_cast<std::size_t>(i)]) & 0xFFFFFFu) == color) return i;
+  return -1;
+}
+
+// Other entries of the key's colour are moved off it by one level, so that
+// the key's entry is the only one of that colour a viewer finds.
+void MakeKeyUnique(TMaxLogPalette& palette, int count, int keyIndex, TColor key) {
+  for (int i = 0; i < count; ++i) {
+    TPaletteEntry& e = palette.palPalEntry[static_cast<std::size_t>(i)];
+    if (i == keyIndex || (ColorOf(e) & 0xFFFFFFu) != key) continue;
+    e.peGreen = static_cast<std::uint8_t>(e.peGreen > 0 ? e.peGreen - 1 : 1);
+  }
+}
+
 }  // namespace
 
 // A palette ready for mapping: its entries, the key's entry (or none) and
-// the search that never finds the key's entry.
+// the search that never finds the key's entry. With a colour key, pixels of
+// exactly that colour, and no others, take the key's entry.
 struct TFrameColorMapper::TTarget {
   TMaxLogPalette palette;
   int keyIndex = -1;
+  std::optional<TColor> colorKey;
   std::unique_ptr<TColorIndexCache> indices;
 };
 
 std::unique_ptr<TFrameColorMapper::TTarget> TFrameColorMapper::TargetOf(TMaxLogPalette palette, bool withKey,
-                                                                        bool keyFromSpare) const {
+                                                                        bool keyFromSpare,
+                                                                        std::optional<TColor> colorKey) const {
   auto target = std::make_unique<TTarget>();
   int count = EntryCount(palette);
-  if (withKey) {
-    if (!keyFromSpare && count < 256) {
-      target->keyIndex = count++;
-      palette.palNumEntries = static_cast<std::uint16_t>(count);
-    } else {
-      target->keyIndex = SpareEntryOf(palette, count);
-    }
-  }
-  if (target->keyIndex >= 0) {
+  if (colorKey) {
+    // A transparent picture's colour: its entry (the palette's own when it
+    // has the colour) is kept for its pixels alone.
+    target->colorKey = *colorKey & 0xFFFFFFu;
+    target->keyIndex = LastEntryOf(palette, count, *target->colorKey);
+    if (target->keyIndex < 0) target->keyIndex = ReserveKeyEntry(palette, count, keyFromSpare);
+    palette.palPalEntry[static_cast<std::size_t>(target->keyIndex)] = PaletteEntryOf(*target->colorKey);
+    MakeKeyUnique(palette, count, target->keyIndex, *target->colorKey);
+    target->indices = std::make_unique<TColorIndexCache>(palette.palPalEntry.data(), count, target->keyIndex);
+    target->indices->Fix(*target->colorKey, static_cast<std::uint8_t>(target->keyIndex));
+  } else if (withKey) {
+    target->keyIndex = ReserveKeyEntry(palette, count, keyFromSpare);
     // The search sees the entry as it was, so that it is never found.
     target->indices = std::make_unique<TColorIndexCache>(palette.palPalEntry.data(), count, target->keyIndex);
     palette.palPalEntry[static_cast<std::size_t>(target->keyIndex)] = PaletteEntryOf(FreeKeyColor(palette, count));
@@ -1169,6 +1240,7 @@ std::unique_ptr<TFrameColorMapper::TTarget> TFrameColorMapper::TargetOf(TMaxLogP
 TFrameColorMapper::TFrameColorMapper(int kind, int colors, TMaxLogPalette* custom, bool keying)
     : kind_(kind), colors_(colors), keying_(keying), shared_(FixedPaletteOf(kind, custom)) {
   if (shared_) {
+    sharedBase_ = shared_;
     sharedTarget_ = TargetOf(*shared_, keying_, true);
     lastWanted_ = 0xFFFFFFFFu;
     shared_ = sharedTarget_->palette;
@@ -1178,9 +1250,18 @@ TFrameColorMapper::TFrameColorMapper(int kind, int colors, TMaxLogPalette* custo
 TFrameColorMapper::~TFrameColorMapper() = default;
 
 void TFrameColorMapper::SetSharedPalette(const TMaxLogPalette& palette) {
+  sharedBase_ = palette;
   sharedTarget_ = TargetOf(palette, keying_, false);
+  colorKeyTarget_.reset();
   lastWanted_ = 0xFFFFFFFFu;
   shared_ = sharedTarget_->palette;
+}
+
+TFrameColorMapper::TTarget* TFrameColorMapper::SharedTargetWithKey(TColor key) {
+  key &= 0xFFFFFFu;
+  if (!colorKeyTarget_ || colorKeyTarget_->colorKey != key)
+    colorKeyTarget_ = TargetOf(*sharedBase_, false, IsFixedKind(kind_), key);
+  return colorKeyTarget_.get();
 }
 
 bool TFrameColorMapper::ShowsAlready(const std::uint8_t* wanted, const std::uint8_t* shown) {
@@ -1220,6 +1301,10 @@ void TFrameColorMapper::Map(TSetOfBitmapsItem& item, const std::vector<std::uint
   const bool keying = keying_ && keyed != nullptr && keyed->size() == pixels && item.Transparent == 0 &&
                       std::find_if(keyed->begin(), keyed->end(), [](std::uint8_t k) { return k != 0; }) != keyed->end();
 
+  // A transparent frame's colour keeps an entry of its own.
+  std::optional<TColor> colorKey;
+  if (item.Transparent != 0) colorKey = old.TransparentColor() & 0xFFFFFFu;
+
   std::unique_ptr<TTarget> own;
   TTarget* target = sharedTarget_.get();
   if (PerFrame(kind_)) {
@@ -1228,9 +1313,11 @@ void TFrameColorMapper::Map(TSetOfBitmapsItem& item, const std::vector<std::uint
     if (keying) CountShownPixels(old, *keyed);
     else counts_.CountColors(old);
     std::vector<TColorEntry> keep;
-    if (item.Transparent) keep.push_back({old.TransparentColor()});
-    own = TargetOf(ReducePalette(counts_, colors_, keep, false), keying, false);
+    if (colorKey) keep.push_back({*colorKey});
+    own = TargetOf(ReducePalette(counts_, colors_, keep, false), keying, false, colorKey);
     target = own.get();
+  } else if (target != nullptr && colorKey) {
+    target = SharedTargetWithKey(*colorKey);
   }
   if (target == nullptr) {
     // No palette (a custom palette that was not given): the default one.
@@ -1287,8 +1374,10 @@ void TFrameColorMapper::Map(TSetOfBitmapsItem& item, const std::vector<std::uint
     const std::optional<TPoint> at = FirstFlaggedInColumns(*keyed, width, height);
     item.TransparentX = at ? at->X : -1;
     item.TransparentY = at ? at->Y : -1;
-  } else if (item.Transparent) {
-    RefindTransparentColor(item, FindFirstInColumns(old, old.TransparentColor()), *fresh);
+  } else if (colorKey) {
+    // The key's entry holds exactly the colour, also when no pixel has it.
+    fresh->SetTransparentColor(*colorKey);
+    RefindTransparentColor(item, FindFirstInColumns(old, *colorKey), *fresh);
   }
   item.Bitmap = std::move(fresh);
   item.Bitmap->SetModified(true);

@@ -170,6 +170,8 @@ class TColorIndexCache {
   ~TColorIndexCache();
   // The index of the pixel's colour (bytes blue, green, red).
   std::uint8_t IndexOf(const std::uint8_t* pixel);
+  // From now on the colour (low 24 bits) takes this index, whatever the search finds.
+  void Fix(TColor color, std::uint8_t index);
 
  private:
   static constexpr std::uint32_t kNoKey = 0xFFFFFFFFu;
@@ -221,14 +223,22 @@ class TFrameColorMapper {
 
  private:
   struct TTarget;
-  std::unique_ptr<TTarget> TargetOf(TMaxLogPalette palette, bool withKey, bool keyFromSpare) const;
+  // The palette made ready: with a key entry for keyed pixels (withKey), or
+  // for the pixels of exactly colorKey; a key's entry is taken from a spare
+  // one (keyFromSpare) or added while the palette has room.
+  std::unique_ptr<TTarget> TargetOf(TMaxLogPalette palette, bool withKey, bool keyFromSpare,
+                                    std::optional<TColor> colorKey = std::nullopt) const;
+  // The shared palette with the entry of a transparent frame's colour.
+  TTarget* SharedTargetWithKey(TColor key);
   void CountShownPixels(const TMinGDIBitmap& bitmap, const std::vector<std::uint8_t>& keyed);
 
   int kind_;
   int colors_;
   bool keying_;
   std::optional<TMaxLogPalette> shared_;
+  std::optional<TMaxLogPalette> sharedBase_;  // the shared palette as it was given
   std::unique_ptr<TTarget> sharedTarget_;
+  std::unique_ptr<TTarget> colorKeyTarget_;
   // The wanted colour ShowsAlready looked up last and its entry: changed
   // pixels come in runs of one colour.
   std::uint32_t lastWanted_ = 0xFFFFFFFFu;

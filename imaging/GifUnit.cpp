@@ -915,12 +915,63 @@ void TGifFile::FillArea(const TRect& rect, TColor color) {
   TRect area;
   if (!IntersectRect(area, rect, Rect(0, 0, composed_.Width(), composed_.Height()))) return;
   const auto b = GetBValue(color), g = GetGValue(color), r = GetRValue(color);
+  const std::size_t width = static_cast<std::size_t>(composed_.Width());
   for (int y = area.Top; y < area.Bottom; ++y) {
     std::uint8_t* row = composed_.ScanLine(y);
     for (int x = area.Left; x < area.Right; ++x) {
       row[3 * x] = b;
       row[3 * x + 1] = g;
       row[3 * x + 2] = r;
+    }
+    std::memset(holes_.data() + y * width + area.Left, 1, static_cast<std::size_t>(area.Width()));
+  }
+}
+
+// What the rectangle covers, as it is before a frame with disposal 3 is drawn.
+void TGifFile::SaveArea(const TRect& rect) {
+  savedRect_ = rect;
+  const std::size_t columns = static_cast<std::size_t>(rect.Width());
+  const std::size_t width = static_cast<std::size_t>(composed_.Width());
+  savedArea_.resize(columns * 3 * static_cast<std::size_t>(rect.Height()));
+  savedHoles_.resize(columns * static_cast<std::size_t>(rect.Height()));
+  for (int y = rect.Top; y < rect.Bottom; ++y) {
+    const std::size_t line = static_cast<std::size_t>(y - rect.Top);
+    std::memcpy(savedArea_.data() + line * columns * 3, composed_.ScanLine(y) + 3 * rect.Left, columns * 3);
+    std::memcpy(savedHoles_.data() + line * columns, holes_.data() + y * width + rect.Left, columns);
+  }
+}
+
+void TGifFile::RestoreSavedArea() {
+  const std::size_t columns = static_cast<std::size_t>(savedRect_.Width());
+  const std::size_t width = static_cast<std::size_t>(composed_.Width());
+  for (int y = savedRect_.Top; y < savedRect_.Bottom; ++y) {
+    const std::size_t line = static_cast<std::size_t>(y - savedRect_.Top);
+    std::memcpy(composed_.ScanLine(y) + 3 * savedRect_.Left, savedArea_.data() + line * columns * 3, columns * 3);
+    std::memcpy(holes_.data() + y * width + savedRect_.Left, savedHoles_.data() + line * columns, columns);
+  }
+}
+
+// The image's pixels inside the visible rectangle; pixels of the skipped
+// index leave what lies below.
+void TGifFile::DrawImagePixels(const TGifSubImage& image, const TRect& visible, int skipIndex) {
+  const TColorTable& table = image.ActiveTable();
+  std::array<std::array<std::uint8_t, 3>, 256> bgr;
+  for (int i = 0; i < 256; ++i) bgr[static_cast<std::size_t>(i)] = {table.Triple(i)[2], table.Triple(i)[1], table.Triple(i)[0]};
+  const TByteArray2D& pixels = *image.Pixels();
+  const std::size_t width = static_cast<std::size_t>(composed_.Width());
+  for (int y = visible.Top; y < visible.Bottom; ++y) {
+    std::uint8_t* row = composed_.ScanLine(y);
+    std::uint8_t* holes = holes_.data() + y * width;
+    const std::uint8_t* source =
+        pixels.Data() + static_cast<std::int64_t>(y - image.Top()) * pixels.Width() - image.Left();
+    for (int x = visible.Left; x < visible.Right; ++x) {
+      const std::uint8_t index = source[x];
+      if (index == skipIndex) continue;
+      const auto& c = bgr[index];
+      row[3 * x] = c[0];
+      row[3 * x + 1] = c[1];
+      row[3 * x + 2] = c[2];
+      holes[x] = 0;
     }
   }
 }
@@ -931,6 +982,8 @@ void TGifFile::ComposeFrame(const TGifSubImage& image, bool first) {
   const int transparentIndex = image.Transparent() ? image.TransparentIndex() : -1;
 
   if (first) {
+    // The canvas starts empty: in the colour of the first image's
+    // transparent pixels (white without one), and all of it a hole.
     backgroundColor_ = transparentColor == kNoTransparentColor ? clWhite : (transparentColor & 0xFFFFFF);
     const TSize size = CompositionSize();
     const std::int64_t area = std::int64_t{size.cx} * size.cy;
@@ -940,56 +993,22 @@ void TGifFile::ComposeFrame(const TGifSubImage& image, bool first) {
     composed_.Canvas().Brush().Color = backgroundColor_;
     composed_.Canvas().Pen().Color = backgroundColor_;
     composed_.SetSize(size.cx, size.cy);
+    holes_.assign(static_cast<std::size_t>(area), 1);
     FillArea(Rect(0, 0, size.cx, size.cy), backgroundColor_);
   } else if (previousDisposal_ == 2) {
-    // Back to the background: the current frame's transparent colour when
-    // the previous frame was transparent, else white.
-    TColor fill = clWhite;
-    if (previousTransparent_)
-      fill = transparentColor == kNoTransparentColor ? backgroundColor_ : (transparentColor & 0xFFFFFF);
-    FillArea(previousRect_, fill);
+    // Back to the background: the area is empty again, whether or not the
+    // previous frame had transparent pixels.
+    FillArea(previousRect_, backgroundColor_);
   } else if (previousDisposal_ == 3 && !savedArea_.empty()) {
-    const int columns = savedRect_.Width();
-    for (int y = savedRect_.Top; y < savedRect_.Bottom; ++y)
-      std::memcpy(composed_.ScanLine(y) + 3 * savedRect_.Left,
-                  savedArea_.data() + static_cast<std::size_t>(y - savedRect_.Top) * columns * 3,
-                  static_cast<std::size_t>(columns) * 3);
+    RestoreSavedArea();
   }
 
   TRect visible;
   const bool onCanvas = IntersectRect(visible, frameRect, Rect(0, 0, composed_.Width(), composed_.Height()));
   savedArea_.clear();
-  if (image.Disposal() == 3 && onCanvas) {
-    // What the frame covers, as it is before the frame is drawn.
-    savedRect_ = visible;
-    const int columns = visible.Width();
-    savedArea_.resize(static_cast<std::size_t>(columns) * 3 * visible.Height());
-    for (int y = visible.Top; y < visible.Bottom; ++y)
-      std::memcpy(savedArea_.data() + static_cast<std::size_t>(y - visible.Top) * columns * 3,
-                  composed_.ScanLine(y) + 3 * visible.Left, static_cast<std::size_t>(columns) * 3);
-  }
-
-  if (onCanvas) {
-    const TColorTable& table = image.ActiveTable();
-    std::array<std::array<std::uint8_t, 3>, 256> bgr;
-    for (int i = 0; i < 256; ++i) bgr[static_cast<std::size_t>(i)] = {table.Triple(i)[2], table.Triple(i)[1], table.Triple(i)[0]};
-    const TByteArray2D& pixels = *image.Pixels();
-    // The first frame is drawn without transparency.
-    const int skip = first ? -1 : transparentIndex;
-    for (int y = visible.Top; y < visible.Bottom; ++y) {
-      std::uint8_t* row = composed_.ScanLine(y);
-      const std::uint8_t* source =
-          pixels.Data() + static_cast<std::int64_t>(y - frameRect.Top) * pixels.Width() - frameRect.Left;
-      for (int x = visible.Left; x < visible.Right; ++x) {
-        const std::uint8_t index = source[x];
-        if (index == skip) continue;
-        const auto& c = bgr[index];
-        row[3 * x] = c[0];
-        row[3 * x + 1] = c[1];
-        row[3 * x + 2] = c[2];
-      }
-    }
-  }
+  savedHoles_.clear();
+  if (image.Disposal() == 3 && onCanvas) SaveArea(visible);
+  if (onCanvas) DrawImagePixels(image, visible, transparentIndex);
   previousRect_ = frameRect;
   previousTransparent_ = image.Transparent() ? 1 : 0;
   previousDisposal_ = static_cast<std::uint8_t>(image.Disposal());
@@ -1032,6 +1051,55 @@ void TGifFile::GetFrameBitmap(int index, TBitmap& target) {
   }
   if (&target != &composed_) target.Assign(&composed_);
   target.SetTransparent(false);
+}
+
+bool TGifFile::ComposedHasHoles() const {
+  return std::find(holes_.begin(), holes_.end(), std::uint8_t{1}) != holes_.end();
+}
+
+// The canvas colour when no visible pixel has it, else the nearest colour
+// above it (wrapping at white) that none has.
+TColor TGifFile::HoleColorFor(const TBitmap& picture) const {
+  const std::size_t width = static_cast<std::size_t>(picture.Width());
+  auto visibleColors = [&](auto&& take) {
+    for (int y = 0; y < picture.Height(); ++y) {
+      const std::uint8_t* row = picture.ScanLine(y);
+      const std::uint8_t* holes = holes_.data() + y * width;
+      for (std::size_t x = 0; x < width; ++x)
+        if (holes[x] == 0) take(RGB(row[3 * x + 2], row[3 * x + 1], row[3 * x]));
+    }
+  };
+  TColor candidate = backgroundColor_ & 0xFFFFFF;
+  bool taken = false;
+  visibleColors([&](TColor color) { taken = taken || color == candidate; });
+  if (!taken) return candidate;
+  std::vector<TColor> visible;
+  visible.reserve(holes_.size());
+  visibleColors([&](TColor color) { visible.push_back(color); });
+  std::sort(visible.begin(), visible.end());
+  visible.erase(std::unique(visible.begin(), visible.end()), visible.end());
+  // Only a picture showing every one of the 2^24 colours has none free.
+  for (int tried = 0; tried < (1 << 24) && std::binary_search(visible.begin(), visible.end(), candidate); ++tried)
+    candidate = (candidate + 1) & 0xFFFFFF;
+  return candidate;
+}
+
+std::optional<TColor> TGifFile::GetFrameBitmapWithHoles(int index, TBitmap& target) {
+  GetFrameBitmap(index, target);
+  if (ImageCount() == 0 || !ComposedHasHoles()) return std::nullopt;
+  const TColor color = HoleColorFor(composed_);
+  const std::size_t width = static_cast<std::size_t>(composed_.Width());
+  for (int y = 0; y < target.Height(); ++y) {
+    std::uint8_t* row = target.ScanLine(y);
+    const std::uint8_t* holes = holes_.data() + y * width;
+    for (std::size_t x = 0; x < width; ++x) {
+      if (holes[x] == 0) continue;
+      row[3 * x] = GetBValue(color);
+      row[3 * x + 1] = GetGValue(color);
+      row[3 * x + 2] = GetRValue(color);
+    }
+  }
+  return color;
 }
 
 TBitmap* TGifFile::GetBitmap() {

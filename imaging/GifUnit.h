@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -253,6 +254,11 @@ class TGifFile {
   void DrawNextFrame(TBitmap& target);
   // Frame i composed into target, replaying from frame 1 when needed.
   void GetFrameBitmap(int index, TBitmap& target);
+  // Frame i composed into target as GetFrameBitmap does, with the pixels
+  // that no image covers (as every viewer shows them: transparent) painted
+  // in a colour that none of the frame's visible pixels has. Returns that
+  // colour, or nothing when the frame has no transparent pixel.
+  std::optional<TColor> GetFrameBitmapWithHoles(int index, TBitmap& target);
   // Frame 1 composed; the composed bitmap.
   TBitmap* GetBitmap();
   // Returns the looped flag (set when composing wrapped to frame 1) and clears it.
@@ -277,6 +283,11 @@ class TGifFile {
   void ComposeNext();
   void ComposeFrame(const TGifSubImage& image, bool first);
   void FillArea(const TRect& rect, TColor color);
+  void SaveArea(const TRect& rect);
+  void RestoreSavedArea();
+  void DrawImagePixels(const TGifSubImage& image, const TRect& visible, int skipIndex);
+  bool ComposedHasHoles() const;
+  TColor HoleColorFor(const TBitmap& picture) const;
 
   friend class TGifSubImage;
 
@@ -285,9 +296,13 @@ class TGifFile {
   int lastComposed_ = 1;
   int composedIndex_ = 0;  // the frame the composed bitmap holds (0: none)
   TBitmap composed_;
-  // The composed pixels under the last frame with disposal 3, from before it was drawn.
+  // One byte per composed pixel: 1 where no image has drawn since the
+  // canvas was cleared (the pixel shows what lies behind the animation).
+  std::vector<std::uint8_t> holes_;
+  // The composed pixels and holes under the last frame with disposal 3, from before it was drawn.
   TRect savedRect_{};
   std::vector<std::uint8_t> savedArea_;
+  std::vector<std::uint8_t> savedHoles_;
   TRect previousRect_{};
   std::uint8_t previousTransparent_ = 0;
   std::uint8_t previousDisposal_ = 0;

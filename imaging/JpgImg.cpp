@@ -6,6 +6,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -235,11 +236,15 @@ bool DecodeCreate(TDecodeSession* s, const std::uint8_t* data, std::size_t size)
   return true;
 }
 
-bool DecodeReadHeader(TDecodeSession* s, const TJPEGDecodeOptions* options) {
+// With bgrRows, colour output that is not quantised comes out in the order
+// of a 24-bit bitmap's rows (blue, green, red).
+bool DecodeReadHeader(TDecodeSession* s, const TJPEGDecodeOptions* options, bool bgrRows) {
   if (setjmp(s->err.jump)) return false;
   ApplyDecompressOptions(&s->cinfo, *options);
   jpeg_read_header(&s->cinfo, TRUE);
   ApplyDecompressOptions(&s->cinfo, *options);
+  if (bgrRows && s->cinfo.out_color_space == JCS_RGB && !s->cinfo.quantize_colors)
+    s->cinfo.out_color_space = JCS_EXT_BGR;
   jpeg_calc_output_dimensions(&s->cinfo);
   return true;
 }
@@ -279,7 +284,8 @@ TBmpOutputInfo OutputInfoOf(const jpeg_decompress_struct& cinfo) {
   info.components = cinfo.output_components;
   switch (cinfo.out_color_space) {
     case JCS_GRAYSCALE: info.colorSpace = TBmpOutputInfo::TColorSpace::Grayscale; break;
-    case JCS_RGB: info.colorSpace = TBmpOutputInfo::TColorSpace::RGB; break;
+    case JCS_RGB:
+    case JCS_EXT_BGR: info.colorSpace = TBmpOutputInfo::TColorSpace::RGB; break;
     default: info.colorSpace = TBmpOutputInfo::TColorSpace::Other; break;
   }
   info.colorMapped = cinfo.quantize_colors && cinfo.colormap != nullptr;
@@ -420,40 +426,98 @@ bool CutShortForItsSize(const jpeg_decompress_struct& cinfo, std::int64_t size) 
 
 // ---- Decoding and encoding ------------------------------------------------------------------------
 
-void DecodeJPEGToBMP(const std::uint8_t* jpeg, std::int64_t size, const TJPEGDecodeOptions& options, TStream& bmp,
-                     int progressStep, const TJPEGProgressReport& progress) {
-  TDecodeSessionOwner owner;
+namespace {
+
+// The decoder set up on the bytes and started, up to its first output row.
+void StartDecoding(TDecodeSessionOwner& owner, const std::uint8_t* jpeg, std::int64_t size,
+                   const TJPEGDecodeOptions& options, bool bgrRows) {
   TDecodeSession* s = owner.session.get();
   if (!DecodeCreate(s, jpeg, static_cast<std::size_t>(size < 0 ? 0 : size))) owner.Fail();
-  if (!DecodeReadHeader(s, &options)) owner.Fail();
+  if (!DecodeReadHeader(s, &options, bgrRows)) owner.Fail();
   const std::int64_t pixels = static_cast<std::int64_t>(s->cinfo.output_width) * s->cinfo.output_height;
   if (pixels > kMaxBmpBridgePixels) throw EJPEGException(SJpegImageTooLarge);
   if (CutShortForItsSize(s->cinfo, size)) throw EJPEGException(SJpegInputEOF);
   if (!DecodeStart(s)) owner.Fail();
   // A picture with warnings is never taken, so decoding stops at the first one
   // (a file cut short would otherwise be decoded to its stated size).
-  const long& warnings = s->err.pub.num_warnings;
-  if (warnings != 0) throw EJPEGException(SJpegWarnings);
+  if (s->err.pub.num_warnings != 0) throw EJPEGException(SJpegWarnings);
+}
 
-  TBmpStreamWriter writer(bmp, OutputInfoOf(s->cinfo));
-  const JDIMENSION rowSamples = s->cinfo.output_width * static_cast<JDIMENSION>(s->cinfo.output_components);
-  constexpr int kBatch = 16;
-  std::vector<JSAMPLE> buffer(static_cast<std::size_t>(rowSamples) * kBatch);
-  JSAMPROW rows[kBatch];
-  for (int i = 0; i < kBatch; ++i) rows[i] = buffer.data() + static_cast<std::size_t>(i) * rowSamples;
+constexpr int kRowBatch = 16;
+
+// Reads every row, a batch at a time, into the rows rowsFrom (first row,
+// count) points at; rowsRead (rows, count) takes each batch.
+void DecodeAllRows(TDecodeSessionOwner& owner, int progressStep, const TJPEGProgressReport& progress,
+                   const std::function<void(JDIMENSION, JSAMPROW*, int)>& rowsFrom,
+                   const std::function<void(JSAMPROW*, int)>& rowsRead) {
+  TDecodeSession* s = owner.session.get();
+  const long& warnings = s->err.pub.num_warnings;
   TProgressCounter counter(progressStep, progress);
   const JDIMENSION height = s->cinfo.output_height;
+  JSAMPROW rows[kRowBatch];
   while (s->cinfo.output_scanline < height) {
+    const JDIMENSION next = s->cinfo.output_scanline;
+    const int batch = static_cast<int>(std::min<JDIMENSION>(kRowBatch, height - next));
+    rowsFrom(next, rows, batch);
     JDIMENSION read = 0;
-    if (!DecodeRows(s, rows, kBatch, &read)) owner.Fail();
+    if (!DecodeRows(s, rows, static_cast<JDIMENSION>(batch), &read)) owner.Fail();
     if (warnings != 0) throw EJPEGException(SJpegWarnings);
     if (read == 0) break;  // cannot happen with a memory source; guards the loop
-    writer.PutPixelRows(rows, static_cast<int>(read));
+    rowsRead(rows, static_cast<int>(read));
     counter.Rows(s->cinfo.output_scanline, height);
   }
   if (!DecodeFinish(s)) owner.Fail();
   if (warnings != 0) throw EJPEGException(SJpegWarnings);
+}
+
+// A bitmap of the output's size and format, with the colour table of an
+// 8-bit output.
+std::unique_ptr<TBitmap> OutputBitmap(const TBmpOutputInfo& info) {
+  auto picture = std::make_unique<TBitmap>();
+  if (BmpBitsPerPixelFor(info) == 8) {
+    picture->SetPixelFormat(pf8bit);
+    std::vector<TPaletteEntry> entries;
+    for (const std::array<std::uint8_t, 3>& rgb : BmpColorTableFor(info)) entries.push_back({rgb[0], rgb[1], rgb[2], 0});
+    picture->SetPalette(TPalette(std::move(entries)));
+  } else {
+    picture->SetPixelFormat(pf24bit);
+  }
+  picture->SetSize(info.width, info.height);
+  return picture;
+}
+
+}  // namespace
+
+void DecodeJPEGToBMP(const std::uint8_t* jpeg, std::int64_t size, const TJPEGDecodeOptions& options, TStream& bmp,
+                     int progressStep, const TJPEGProgressReport& progress) {
+  TDecodeSessionOwner owner;
+  StartDecoding(owner, jpeg, size, options, false);
+  const jpeg_decompress_struct& cinfo = owner.session->cinfo;
+  TBmpStreamWriter writer(bmp, OutputInfoOf(cinfo));
+  const std::size_t rowSamples = static_cast<std::size_t>(cinfo.output_width) * cinfo.output_components;
+  std::vector<JSAMPLE> buffer(rowSamples * kRowBatch);
+  DecodeAllRows(
+      owner, progressStep, progress,
+      [&](JDIMENSION, JSAMPROW* rows, int count) {
+        for (int i = 0; i < count; ++i) rows[i] = buffer.data() + static_cast<std::size_t>(i) * rowSamples;
+      },
+      [&](JSAMPROW* rows, int count) { writer.PutPixelRows(rows, count); });
   writer.FinishOutput();
+}
+
+std::unique_ptr<TBitmap> DecodeJPEGToBitmap(const std::uint8_t* jpeg, std::int64_t size,
+                                            const TJPEGDecodeOptions& options, int progressStep,
+                                            const TJPEGProgressReport& progress) {
+  TDecodeSessionOwner owner;
+  StartDecoding(owner, jpeg, size, options, true);
+  std::unique_ptr<TBitmap> picture = OutputBitmap(OutputInfoOf(owner.session->cinfo));
+  DecodeAllRows(
+      owner, progressStep, progress,
+      [&](JDIMENSION first, JSAMPROW* rows, int count) {
+        for (int i = 0; i < count; ++i) rows[i] = picture->ScanLine(static_cast<int>(first) + i);
+      },
+      [](JSAMPROW*, int) {});
+  return picture;
 }
 
 void EncodeBMPToJPEG(TStream& bmp, const TJPEGEncodeOptions& options, TStream& out, int progressStep,
@@ -477,6 +541,11 @@ void EncodeBMPToJPEG(TStream& bmp, const TJPEGEncodeOptions& options, TStream& o
   if (!EncodeFinish(s)) owner.Fail();
   const auto written = static_cast<std::int64_t>(s->dest.size);
   if (out.Write(s->dest.buffer, written) != written) throw EJPEGException(SJpegFileWrite);
+}
+
+bool IsJpegFileName(const std::string& fileName) {
+  const std::string extension = UpperCaseAscii(ExtractFileExt(fileName));
+  return extension == ".JPG" || extension == ".JPEG" || extension == ".JPE";
 }
 
 // ---- The component ------------------------------------------------------------------------------------
@@ -541,15 +610,13 @@ void TCustomJPEGImage::LoadJPEG() {
     return;
   }
   jpegData_->SetPosition(0);
-  TMemoryStream bmp;
-  DecodeJPEGToBMP(jpegData_->Memory(), jpegData_->Size(), decode_, bmp, progressStep_,
-                  [this](int percent) { ReportProgress(percent); });
-  // Decode into a fresh bitmap first, so that the picture keeps its contents
-  // when the BMP cannot be loaded.
-  auto decoded = std::make_unique<TBitmap>();
-  bmp.SetPosition(0);
-  decoded->LoadFromStream(bmp);
-  bitmap_->Assign(decoded.get());
+  // The rows are decoded straight into a new bitmap, which takes the
+  // picture's place only when the whole image was read.
+  std::unique_ptr<TBitmap> decoded = DecodeJPEGToBitmap(jpegData_->Memory(), jpegData_->Size(), decode_,
+                                                        progressStep_, [this](int percent) { ReportProgress(percent); });
+  decoded->OnChange = std::move(bitmap_->OnChange);
+  bitmap_.swap(decoded);
+  bitmap_->Changed();
 }
 
 void TCustomJPEGImage::ReplaceAndLoad(std::unique_ptr<TMemoryStream> bytes) {

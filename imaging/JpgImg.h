@@ -73,10 +73,20 @@ using TJPEGProgressReport = std::function<void(int percent)>;
 void DecodeJPEGToBMP(const std::uint8_t* jpeg, std::int64_t size, const TJPEGDecodeOptions& options,
                      TStream& bmp, int progressStep = 0, const TJPEGProgressReport& progress = {});
 
+// Decodes JPEG bytes straight into the rows of a new bitmap: 24 bits for
+// colour, 8 bits with a 256-entry table for grayscale or quantised output
+// (the picture DecodeJPEGToBMP's file loads as). Raises as DecodeJPEGToBMP does.
+std::unique_ptr<TBitmap> DecodeJPEGToBitmap(const std::uint8_t* jpeg, std::int64_t size,
+                                            const TJPEGDecodeOptions& options, int progressStep = 0,
+                                            const TJPEGProgressReport& progress = {});
+
 // Encodes the BMP file at bmp's position (read with TBmpStreamReader) as a
 // JPEG file written to out at its position. Raises EJPEGException.
 void EncodeBMPToJPEG(TStream& bmp, const TJPEGEncodeOptions& options, TStream& out, int progressStep = 0,
                      const TJPEGProgressReport& progress = {});
+
+// True for the names JPEG files go by: ".jpg", ".jpeg" and ".jpe", in any letter case.
+bool IsJpegFileName(const std::string& fileName);
 
 // The component: JPEG bytes and the decoded picture, with the decoding
 // options; changing a decoding option decodes the bytes again (when there are

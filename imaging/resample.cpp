@@ -214,10 +214,11 @@ class PaddedRow {
 constexpr int kWorkBits = 7;
 constexpr std::int16_t kWorkMax = 255 << kWorkBits;
 
-// One row of the horizontal pass: out receives targetWidth pixels of three
-// work words plus one word of slack (each pixel is stored as 4 words, the
-// next one overwriting the fourth).
-void ResampleRow(const std::uint8_t* padded, const AxisWeights& columns, int targetWidth, std::int16_t* out) {
+// One row of the horizontal pass, target columns xBegin .. xEnd - 1: out
+// (the whole work row) receives their pixels of three work words, and one
+// word of slack after them (each pixel is stored as 4 words, the next one
+// overwriting the fourth).
+void ResampleRow(const std::uint8_t* padded, const AxisWeights& columns, int xBegin, int xEnd, std::int16_t* out) {
   // From the weights' fraction bits to the work's, rounding to nearest
   // (a filter weighted with fewer bits than the work has is shifted up).
   const int down = std::max(columns.bits - kWorkBits, 0), up = std::max(kWorkBits - columns.bits, 0);
@@ -225,7 +226,7 @@ void ResampleRow(const std::uint8_t* padded, const AxisWeights& columns, int tar
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128(), top = _mm_set1_epi16(kWorkMax);
   const __m128i downCount = _mm_cvtsi32_si128(down), upCount = _mm_cvtsi32_si128(up);
-  for (int x = 0; x < targetWidth; ++x) {
+  for (int x = xBegin; x < xEnd; ++x) {
     const std::uint8_t* p = padded + 3 * (columns.first[x] - columns.lowest);
     const std::int32_t* w = &columns.pairs[columns.pairBegin[x]];
     __m128i sum = _mm_set1_epi32(half);
@@ -240,7 +241,7 @@ void ResampleRow(const std::uint8_t* padded, const AxisWeights& columns, int tar
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 3 * x), clamped);
   }
 #else
-  for (int x = 0; x < targetWidth; ++x) {
+  for (int x = xBegin; x < xEnd; ++x) {
     const std::uint8_t* p = padded + 3 * (columns.first[x] - columns.lowest);
     const std::int32_t* w = &columns.pairs[columns.pairBegin[x]];
     std::int32_t sum[3] = {half, half, half};
@@ -349,7 +350,7 @@ void ResampleWithWeights(const TBitmap& source, TBitmap& target, const AxisWeigh
   std::vector<std::int16_t> work(stride * static_cast<std::size_t>(sourceHeight));
   PaddedRow padded(columns, source.Width());
   for (int y = 0; y < sourceHeight; ++y)
-    ResampleRow(padded.Fill(source.ScanLine(y)), columns, targetWidth, &work[stride * y]);
+    ResampleRow(padded.Fill(source.ScanLine(y)), columns, 0, targetWidth, &work[stride * y]);
 
   // Vertical pass, a whole target row at a time.
   std::vector<const std::int16_t*> lines;
@@ -402,4 +403,159 @@ void ResampleBitmap(const TBitmap& source, TBitmap& target, TResampleFilter filt
 
 void ResampleBitmapDefault(const TBitmap& source, TBitmap& target, bool keepKey, TColor keyColor) {
   ResampleBitmap(source, target, LanczosKernel3, 3.0f, keepKey, keyColor);
+}
+
+// ---- A series of frames -------------------------------------------------------------------------------
+
+namespace {
+
+// The source indices (folded) each target position of an axis reads: a
+// hull from the lowest to the highest.
+std::vector<std::pair<int, int>> FoldedReach(const AxisWeights& axis, int sourceSize) {
+  std::vector<std::pair<int, int>> reach(axis.first.size());
+  for (std::size_t i = 0; i < axis.first.size(); ++i) {
+    int low = sourceSize, high = -1;
+    const std::int64_t taps = 2 * static_cast<std::int64_t>(axis.PairCount(static_cast<int>(i)));
+    for (std::int64_t k = 0; k < taps; ++k) {
+      const int j = SourceIndex(axis.first[i] + k, sourceSize);
+      low = std::min(low, j);
+      high = std::max(high, j);
+    }
+    reach[i] = {low, high};
+  }
+  return reach;
+}
+
+// For each source index, the first and the last target position whose
+// reach holds it, widened so that the firsts and the lasts never fall as
+// the index grows: the hull [first of a, last of b] then holds every
+// position that reaches a source span a .. b.
+std::vector<std::pair<int, int>> PositionsReaching(const std::vector<std::pair<int, int>>& reach, int sourceSize) {
+  std::vector<std::pair<int, int>> positions(static_cast<std::size_t>(sourceSize),
+                                             {static_cast<int>(reach.size()), -1});
+  for (int i = 0; i < static_cast<int>(reach.size()); ++i)
+    for (int j = reach[static_cast<std::size_t>(i)].first; j <= reach[static_cast<std::size_t>(i)].second; ++j) {
+      auto& p = positions[static_cast<std::size_t>(j)];
+      p = {std::min(p.first, i), std::max(p.second, i)};
+    }
+  for (int j = sourceSize - 2; j >= 0; --j)
+    positions[static_cast<std::size_t>(j)].first =
+        std::min(positions[static_cast<std::size_t>(j)].first, positions[static_cast<std::size_t>(j) + 1].first);
+  for (int j = 1; j < sourceSize; ++j)
+    positions[static_cast<std::size_t>(j)].second =
+        std::max(positions[static_cast<std::size_t>(j)].second, positions[static_cast<std::size_t>(j) - 1].second);
+  return positions;
+}
+
+}  // namespace
+
+struct TSeriesResampler::TState {
+  int sourceWidth = 0, sourceHeight = 0, targetWidth = 0, targetHeight = 0;
+  AxisWeights columns, rows;
+  std::vector<std::pair<int, int>> columnsOfSource;  // the target columns each source column reaches
+  std::vector<std::pair<int, int>> rowReach;         // the source rows each target row reads
+  std::size_t stride = 0;
+  std::vector<std::uint8_t> source;    // the last source, rows of 3 x width bytes
+  std::vector<std::int16_t> work;      // its horizontal pass
+  std::vector<std::uint8_t> scaled;    // its result, rows of 3 x target width bytes
+  std::vector<std::pair<int, int>> changedColumns;  // per work row: the target columns done again
+};
+
+TSeriesResampler::TSeriesResampler(TResampleFilter filter, float support) : filter_(filter), support_(support) {}
+
+TSeriesResampler::~TSeriesResampler() = default;
+
+void TSeriesResampler::Resample(const TBitmap& source, TBitmap& target) {
+  const int targetWidth = target.Width(), targetHeight = target.Height();
+  const bool plain = source.PixelFormat() != pf24bit || source.Transparent() || &source == &target ||
+                     source.Width() <= 3 || source.Height() <= 3 || targetWidth <= 3 || targetHeight <= 3 ||
+                     filter_ == nullptr;
+  if (plain) {
+    state_.reset();
+    ResampleBitmap(source, target, filter_, support_, false, 0);
+    return;
+  }
+  target.SetPixelFormat(pf24bit);
+  const bool fresh = !state_ || state_->sourceWidth != source.Width() || state_->sourceHeight != source.Height() ||
+                     state_->targetWidth != targetWidth || state_->targetHeight != targetHeight;
+  if (fresh) Start(source, targetWidth, targetHeight);
+  TState& st = *state_;
+  const std::size_t sourceRow = 3 * static_cast<std::size_t>(st.sourceWidth);
+  const std::size_t targetRow = 3 * static_cast<std::size_t>(st.targetWidth);
+
+  // The horizontal pass again for the target columns that reach a changed
+  // source pixel, row by row.
+  PaddedRow padded(st.columns, st.sourceWidth);
+  bool anyChange = fresh;
+  for (int y = 0; y < st.sourceHeight; ++y) {
+    const std::uint8_t* now = source.ScanLine(y);
+    std::uint8_t* before = &st.source[sourceRow * static_cast<std::size_t>(y)];
+    auto& done = st.changedColumns[static_cast<std::size_t>(y)];
+    done = {0, -1};
+    if (fresh) {
+      done = {0, st.targetWidth - 1};
+    } else if (std::memcmp(now, before, sourceRow) != 0) {
+      std::size_t a = 0, b = sourceRow - 1;
+      while (now[a] == before[a]) ++a;
+      while (now[b] == before[b]) --b;
+      done = {st.columnsOfSource[a / 3].first, st.columnsOfSource[b / 3].second};
+    }
+    if (done.first > done.second) continue;
+    anyChange = true;
+    std::memcpy(before, now, sourceRow);
+    std::int16_t* workRow = &st.work[st.stride * static_cast<std::size_t>(y)];
+    // The pass stores a word of slack after its last pixel: the next pixel's first channel is kept.
+    const std::int16_t next = workRow[3 * static_cast<std::size_t>(done.second + 1)];
+    ResampleRow(padded.Fill(now), st.columns, done.first, done.second + 1, workRow);
+    workRow[3 * static_cast<std::size_t>(done.second + 1)] = next;
+  }
+
+  // The vertical pass again, for each target row, over the columns that a
+  // work row of its window changed in.
+  std::vector<const std::int16_t*> lines;
+  std::vector<std::uint8_t> out(st.stride);
+  for (int y = 0; y < st.targetHeight && anyChange; ++y) {
+    int from = st.targetWidth, to = -1;
+    const auto [low, high] = st.rowReach[static_cast<std::size_t>(y)];
+    for (int r = low; r <= high; ++r) {
+      const auto& done = st.changedColumns[static_cast<std::size_t>(r)];
+      if (done.first > done.second) continue;
+      from = std::min(from, done.first);
+      to = std::max(to, done.second);
+    }
+    if (from > to) continue;
+    const int pairCount = st.rows.PairCount(y);
+    lines.resize(2 * static_cast<std::size_t>(pairCount));
+    for (int k = 0; k < 2 * pairCount; ++k)
+      lines[k] = &st.work[st.stride * static_cast<std::size_t>(SourceIndex(st.rows.first[y] + k, st.sourceHeight))];
+    // Whole blocks of 16 channels from the first changed one, within the work row.
+    const std::size_t count = RoundUpTo16(3 * static_cast<std::size_t>(to - from + 1));
+    const std::size_t offset = std::min(3 * static_cast<std::size_t>(from), st.stride - count);
+    for (auto& line : lines) line += offset;
+    ResampleColumns(lines.data(), &st.rows.pairs[st.rows.pairBegin[y]], pairCount, st.rows.bits, count, out.data() + offset);
+    std::memcpy(&st.scaled[targetRow * static_cast<std::size_t>(y) + 3 * static_cast<std::size_t>(from)],
+                out.data() + 3 * static_cast<std::size_t>(from), 3 * static_cast<std::size_t>(to - from + 1));
+  }
+  for (int y = 0; y < st.targetHeight; ++y)
+    std::memcpy(target.ScanLine(y), &st.scaled[targetRow * static_cast<std::size_t>(y)], targetRow);
+  target.Changed();
+}
+
+void TSeriesResampler::Start(const TBitmap& source, int targetWidth, int targetHeight) {
+  state_ = std::make_unique<TState>();
+  TState& st = *state_;
+  st.sourceWidth = source.Width();
+  st.sourceHeight = source.Height();
+  st.targetWidth = targetWidth;
+  st.targetHeight = targetHeight;
+  float support = !(support_ >= 0.0f) ? 0.0f : std::min(support_, kMaxSupport);
+  st.columns = ComputeAxisWeights(targetWidth, st.sourceWidth, filter_, support);
+  st.rows = ComputeAxisWeights(targetHeight, st.sourceHeight, filter_, support);
+  st.columnsOfSource = PositionsReaching(FoldedReach(st.columns, st.sourceWidth), st.sourceWidth);
+  st.rowReach = FoldedReach(st.rows, st.sourceHeight);
+  st.stride = RoundUpTo16(3 * static_cast<std::size_t>(targetWidth) + 1);
+  st.source.assign(3 * static_cast<std::size_t>(st.sourceWidth) * static_cast<std::size_t>(st.sourceHeight), 0);
+  st.work.assign(st.stride * static_cast<std::size_t>(st.sourceHeight), 0);
+  st.scaled.assign(3 * static_cast<std::size_t>(targetWidth) * static_cast<std::size_t>(targetHeight), 0);
+  st.changedColumns.assign(static_cast<std::size_t>(st.sourceHeight), {0, -1});
 }

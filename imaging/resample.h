@@ -6,6 +6,8 @@
 
 #include "platform/Colors.h"
 
+#include <memory>
+
 class TBitmap;
 
 // A filter: the weight of a source sample at a distance x (in source pixels).
@@ -25,3 +27,26 @@ void ResampleBitmap(const TBitmap& source, TBitmap& target, TResampleFilter filt
                     TColor keyColor);
 // ResampleBitmap with LanczosKernel3 and support 3.
 void ResampleBitmapDefault(const TBitmap& source, TBitmap& target, bool keepKey, TColor keyColor);
+
+// Scales a series of frames of one size into targets of one size, each as
+// ResampleBitmap (without a key) scales it, but works again only where a
+// frame differs from the one before, as far as the filter reaches: the work
+// between the passes and the scaled frame are kept from frame to frame.
+class TSeriesResampler {
+ public:
+  explicit TSeriesResampler(TResampleFilter filter = LanczosKernel3, float support = 3.0f);
+  ~TSeriesResampler();
+  TSeriesResampler(const TSeriesResampler&) = delete;
+  TSeriesResampler& operator=(const TSeriesResampler&) = delete;
+
+  // Replaces the contents of target (which keeps its size and becomes 24-bit).
+  void Resample(const TBitmap& source, TBitmap& target);
+
+ private:
+  struct TState;
+  void Start(const TBitmap& source, int targetWidth, int targetHeight);
+
+  TResampleFilter filter_;
+  float support_;
+  std::unique_ptr<TState> state_;
+};

@@ -21,23 +21,35 @@ void PutLong(std::vector<std::uint8_t>& out, std::uint32_t v) {
 
 }  // namespace
 
-TBmpStreamWriter::TBmpStreamWriter(TStream& target, const TBmpOutputInfo& info) : target_(target), info_(info) {
+int BmpBitsPerPixelFor(const TBmpOutputInfo& info) {
   using Space = TBmpOutputInfo::TColorSpace;
-  if (info_.colorSpace != Space::Grayscale && info_.colorSpace != Space::RGB)
-    throw EJPEGException(SJpegBmpColorSpace);
-  if (info_.colorMapped || info_.colorSpace == Space::Grayscale) {
-    bitsPerPixel_ = 8;
-    paletteEntries_ = 256;
-    if (info_.colorMap.size() > 256)
-      throw EJPEGException(FormatStr(SJpegBmpColormapSize, static_cast<int>(info_.colorMap.size())));
-  } else {
-    bitsPerPixel_ = 24;
-    paletteEntries_ = 0;
+  if (info.colorSpace != Space::Grayscale && info.colorSpace != Space::RGB) throw EJPEGException(SJpegBmpColorSpace);
+  const bool paletted = info.colorMapped || info.colorSpace == Space::Grayscale;
+  if (paletted && info.colorMap.size() > 256)
+    throw EJPEGException(FormatStr(SJpegBmpColormapSize, static_cast<int>(info.colorMap.size())));
+  const int expectedComponents = paletted ? 1 : 3;
+  if (info.components != expectedComponents) throw EJPEGException(SJpegBmpColorSpace);
+  const std::int64_t pixels = static_cast<std::int64_t>(info.width) * info.height;
+  if (info.width <= 0 || info.height <= 0 || pixels > kMaxBmpBridgePixels) throw EJPEGException(SJpegImageTooLarge);
+  return paletted ? 8 : 24;
+}
+
+std::vector<std::array<std::uint8_t, 3>> BmpColorTableFor(const TBmpOutputInfo& info) {
+  std::vector<std::array<std::uint8_t, 3>> table(256, {0, 0, 0});
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    if (info.colorMapped) {
+      if (i < info.colorMap.size()) table[i] = info.colorMap[i];
+    } else {
+      const auto grey = static_cast<std::uint8_t>(i);  // grayscale without a map: a ramp
+      table[i] = {grey, grey, grey};
+    }
   }
-  const int expectedComponents = bitsPerPixel_ == 8 ? 1 : 3;
-  if (info_.components != expectedComponents) throw EJPEGException(SJpegBmpColorSpace);
-  const std::int64_t pixels = static_cast<std::int64_t>(info_.width) * info_.height;
-  if (info_.width <= 0 || info_.height <= 0 || pixels > kMaxBmpBridgePixels) throw EJPEGException(SJpegImageTooLarge);
+  return table;
+}
+
+TBmpStreamWriter::TBmpStreamWriter(TStream& target, const TBmpOutputInfo& info)
+    : target_(target), info_(info), bitsPerPixel_(BmpBitsPerPixelFor(info)) {
+  paletteEntries_ = bitsPerPixel_ == 8 ? 256 : 0;
   rowBytes_ = (static_cast<std::int64_t>(info_.width) * info_.components + 3) & ~std::int64_t{3};
   fileSize_ = kFileHeaderSize + kInfoHeaderSize + 4 * paletteEntries_ + rowBytes_ * info_.height;
 }
@@ -81,14 +93,7 @@ void TBmpStreamWriter::WriteHeaders(std::vector<std::uint8_t>& out) const {
   PutLong(out, static_cast<std::uint32_t>(paletteEntries_));
   PutLong(out, 0);  // important colours
   if (paletteEntries_ == 0) return;
-  for (int i = 0; i < paletteEntries_; ++i) {
-    std::array<std::uint8_t, 3> rgb{0, 0, 0};
-    if (info_.colorMapped) {
-      if (i < static_cast<int>(info_.colorMap.size())) rgb = info_.colorMap[static_cast<std::size_t>(i)];
-    } else {
-      const auto grey = static_cast<std::uint8_t>(i);  // grayscale without a map: a ramp
-      rgb = {grey, grey, grey};
-    }
+  for (const std::array<std::uint8_t, 3>& rgb : BmpColorTableFor(info_)) {
     out.push_back(rgb[2]);
     out.push_back(rgb[1]);
     out.push_back(rgb[0]);

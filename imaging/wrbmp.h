@@ -31,6 +31,16 @@ struct TBmpOutputInfo {
 // The largest image the bridge accepts, in pixels (8192 x 8192).
 constexpr std::int64_t kMaxBmpBridgePixels = std::int64_t{1} << 26;
 
+// The bits per pixel a BMP of that output takes (8 for colour-mapped or
+// grayscale output, 24 for RGB), after the checks the writer makes: raises
+// EJPEGException "BMP output must be grayscale or RGB" for other colour
+// spaces or component counts, "Output file format cannot handle %d colormap
+// entries" for maps of more than 256 entries, and the bridge's size error.
+int BmpBitsPerPixelFor(const TBmpOutputInfo& info);
+// The 256 colour-table entries (red, green, blue) of an 8-bit output: the
+// quantiser's map padded with black, or a grey ramp.
+std::vector<std::array<std::uint8_t, 3>> BmpColorTableFor(const TBmpOutputInfo& info);
+
 class TBmpStreamWriter {
  public:
   // Starts the output: raises EJPEGException "BMP output must be grayscale or

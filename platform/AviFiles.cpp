@@ -1,5 +1,6 @@
 #include "platform/AviFiles.h"
 
+#include "platform/AviCodecs.h"
 #include "platform/Numeric.h"
 #include "platform/Streams.h"
 #include "platform/SysUtils.h"
@@ -631,9 +632,39 @@ void ApplyRle8(const std::uint8_t* data, std::size_t size, std::uint8_t* canvas,
   }
 }
 
+// The stored frames of a stream as the codec library's decoder takes them.
+class TStoredFrames : public TAviPacketSource {
+ public:
+  TStoredFrames(TAviReader& reader, const TReadStream& stream) : reader_(reader), stream_(stream) {}
+  std::int64_t PacketCount() const override { return stream_.length; }
+  std::uint32_t PacketSize(std::int64_t index) const override { return Chunk(index).size; }
+  bool KeyFlagsKnown() const override { return stream_.keyFlagsKnown; }
+  bool IsKeyPacket(std::int64_t index) const override { return Chunk(index).key; }
+  bool ReadPacket(std::int64_t index, std::vector<std::uint8_t>& bytes) override {
+    const TChunkRef& c = Chunk(index);
+    bytes.resize(c.size);
+    return reader_.ReadAt(c.offset, bytes.data(), c.size);
+  }
+
+ private:
+  const TChunkRef& Chunk(std::int64_t index) const { return stream_.chunks[static_cast<std::size_t>(index)]; }
+  TAviReader& reader_;
+  const TReadStream& stream_;
+};
+
 class TFrameReader {
  public:
-  TFrameReader(std::shared_ptr<TStreamObject> stream, bool force24) : stream_(std::move(stream)), force24_(force24) {}
+  TFrameReader(std::shared_ptr<TStreamObject> stream, bool force24) : stream_(std::move(stream)), force24_(force24) {
+    TSource src;
+    const TReadStream& s = *stream_->Read();
+    // Formats the reader does not decode itself go to the codec library.
+    const bool own = ParseFormat(s, src);
+    if (!own) codec_ = TAviCodecDecoder::Open(s.format, s.info.fccHandler);
+    ready_ = own || codec_ != nullptr;
+  }
+
+  // False when no decoder takes the stream's format.
+  bool Ready() const { return ready_; }
 
   const std::uint8_t* Get(std::int32_t position) {
     try {
@@ -661,6 +692,7 @@ class TFrameReader {
     if (s == nullptr) return false;
     const std::int64_t index = static_cast<std::int64_t>(position) - s->start;
     if (index < 0 || index >= s->length) return false;
+    if (codec_) return DecodeWithCodec(*s, index);
     TSource src;
     if (!ParseFormat(*s, src)) return false;
     const std::uint32_t compression = src.header.biCompression;
@@ -687,7 +719,7 @@ class TFrameReader {
     return EmitConverted(src, data, rowBytes);
   }
 
-  bool ParseFormat(const TReadStream& s, TSource& src) const {
+  static bool ParseFormat(const TReadStream& s, TSource& src) {
     const std::vector<std::uint8_t>& f = s.format;
     if (f.size() < kAviDibHeaderSize) return false;
     src.header = LoadDibHeader(f.data());
@@ -817,8 +849,20 @@ class TFrameReader {
     std::vector<std::uint8_t> data;
     if (!ReadChunk(ref, 4 * src.width * src.height + (1 << 20), data)) return false;
     TAviDecodedFrame frame;
-    if (!decoder(data.data(), data.size(), frame)) return false;
-    if (frame.width <= 0 || frame.height <= 0 || frame.width > kMaxSide || frame.height > kMaxSide) return false;
+    return decoder(data.data(), data.size(), frame) && EmitDecoded(frame);
+  }
+
+  bool DecodeWithCodec(const TReadStream& s, std::int64_t index) {
+    TStoredFrames frames(*stream_->reader, s);
+    TAviDecodedFrame frame;
+    return codec_->Decode(index, frames, frame) && EmitDecoded(frame);
+  }
+
+  // A frame that a decoder gave as 24-bit bottom-up rows.
+  bool EmitDecoded(const TAviDecodedFrame& frame) {
+    if (frame.width <= 0 || frame.height <= 0 || frame.width > kMaxSide || frame.height > kMaxSide ||
+        static_cast<std::int64_t>(frame.width) * frame.height > kMaxPixels)
+      return false;
     const std::int64_t rowBytes = DibRowBytes(frame.width, 24);
     if (static_cast<std::int64_t>(frame.rows.size()) < rowBytes * frame.height) return false;
     BeginOutput(frame.width, frame.height, 24, 0);
@@ -863,6 +907,8 @@ class TFrameReader {
 
   std::shared_ptr<TStreamObject> stream_;
   bool force24_;
+  bool ready_ = false;
+  std::unique_ptr<TAviCodecDecoder> codec_;
   std::vector<std::uint8_t> output_;
   std::vector<std::uint8_t> canvas_;  // RLE8: the frame decoded last
   std::int64_t canvasFrame_ = -1;
@@ -1179,7 +1225,10 @@ PGETFRAME AVIStreamGetFrameOpen(PAVISTREAM stream, const TBitmapInfoHeader* want
   const std::shared_ptr<TStreamObject> s = Streams().Get(stream);
   if (!s || !s->Read() || s->Read()->info.fccType != streamtypeVIDEO) return 0;
   if (wanted != nullptr && wanted->biBitCount != 24) return 0;
-  return FrameReaders().Add(std::make_shared<TFrameReader>(s, wanted != nullptr));
+  auto reader = std::make_shared<TFrameReader>(s, wanted != nullptr);
+  // As without an installed decompressor: no reader at all.
+  if (!reader->Ready()) return 0;
+  return FrameReaders().Add(std::move(reader));
 }
 
 const std::uint8_t* AVIStreamGetFrame(PGETFRAME reader, std::int32_t position) {
@@ -1212,15 +1261,22 @@ HRESULT AVIMakeCompressedStream(PAVISTREAM* compressed, PAVISTREAM source, const
 }
 
 bool AVISaveOptions(HWND owner, TAVICompressOptions& options) {
+  // Options never chosen (cleared ones included) start at full frames and
+  // the compressor's default quality, never at quality 0.
   VideoCompression initial;
-  initial.handler = options.fccHandler;
-  initial.quality = options.dwQuality <= 10000 ? static_cast<int>(options.dwQuality) : 7500;
+  initial.handler = 0;
+  initial.quality = static_cast<int>(kAviDefaultQuality);
+  if (options.dwFlags & AVICOMPRESSF_VALID) {
+    initial.handler = options.fccHandler;
+    initial.quality = options.dwQuality <= 10000 ? static_cast<int>(options.dwQuality) : initial.quality;
+  }
   const std::optional<VideoCompression> chosen = Ui().ChooseVideoCompression(owner, initial);
   if (!chosen) return false;
   options.fccType = streamtypeVIDEO;
   options.fccHandler = chosen->handler;
   options.dwQuality = static_cast<std::uint32_t>(std::clamp(chosen->quality, 0, 10000));
   options.dwKeyFrameEvery = 1;
+  options.dwFlags |= AVICOMPRESSF_VALID;
   return true;
 }
 

@@ -5,8 +5,9 @@
 //
 // Reading: video streams of uncompressed 8, 16, 24 and 32-bit frames, RLE8
 // and Motion JPEG (through a decoder that the imaging library installs);
-// audio streams with their PCM bytes. Every size, count and offset of the
-// file is checked against the file before it is used.
+// every other video codec through libavcodec (platform/AviCodecs.h); audio
+// streams with their PCM bytes. Every size, count and offset of the file is
+// checked against the file before it is used.
 //
 // Writing: one video stream of 24-bit frames with an idx1 index; through a
 // compressed stream with the 'MJPG' handler the frames are stored as JPEG
@@ -103,6 +104,12 @@ struct TAVIStreamInfo {
   std::string szName;
 };
 
+// AVICOMPRESSOPTIONS' flag that marks the handler and quality as chosen:
+// without it AVISaveOptions starts at full frames and the default quality.
+constexpr std::uint32_t AVICOMPRESSF_VALID = 0x08;
+// The quality a compressor starts at when none was chosen.
+constexpr std::uint32_t kAviDefaultQuality = 7500;
+
 // AVICOMPRESSOPTIONS, as far as the writer uses it.
 struct TAVICompressOptions {
   FOURCC fccType = 0;
@@ -153,6 +160,7 @@ HRESULT AVIStreamRead(PAVISTREAM stream, std::int32_t start, std::int32_t sample
 // A frame reader of a video stream. wanted nullptr gives the default format:
 // 8-bit frames (plain or RLE8) as 8 bits with their colour table, 32-bit as
 // 32, everything else as 24; a wanted header of 24 bits gives 24 always.
+// 0 when no decoder takes the stream's format.
 PGETFRAME AVIStreamGetFrameOpen(PAVISTREAM stream, const TBitmapInfoHeader* wanted);
 // The frame at a position as a packed DIB (header, colour table, bottom-up
 // rows), valid until the next call on the reader; nullptr on failure.
@@ -162,8 +170,9 @@ HRESULT AVIStreamGetFrameClose(PGETFRAME reader);
 // A stream that compresses the frames written to it with the options'
 // handler; it keeps source alive. AVIERR_NOCOMPRESSOR for unknown handlers.
 HRESULT AVIMakeCompressedStream(PAVISTREAM* compressed, PAVISTREAM source, const TAVICompressOptions& options);
-// Asks the user for the compressor (UiServices::ChooseVideoCompression);
-// false when cancelled.
+// Asks the user for the compressor (UiServices::ChooseVideoCompression),
+// starting at the options' choice when they carry AVICOMPRESSF_VALID; the
+// chosen options carry it. False when cancelled.
 bool AVISaveOptions(HWND owner, TAVICompressOptions& options);
 
 // Motion JPEG goes through codecs that the imaging library installs, so that

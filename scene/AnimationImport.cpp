@@ -72,14 +72,12 @@ void ImportGifImage(TAnimatedScene& scene, TGifSubImage& image, const std::strin
   frame.SetFileName(fileName);
   frame.Kind = fkPicture;
 
+  // Each image spans round(delay / step) steps, at least one, so the scene
+  // plays as long as the file does, within one step.
   const int delay = std::max(image.GetDelay(), 5);
   const int interval = scene.Timer().Interval();
-  if (interval != 0) {
-    int duration = Round(delay / static_cast<double>(interval) * 10);
-    if (duration < 1) duration = 4;
-    frame.StoreDuration(duration);
-  }
-  const std::int32_t end = frame.Duration() + state.nextStart;
+  if (interval != 0) frame.StoreDuration(std::max(1, Round(delay / static_cast<double>(interval) * 10)));
+  const std::int32_t end = state.nextStart + std::max<std::int32_t>(frame.Duration(), 1) - 1;
   // The scene covers every image at its place.
   state.width = std::max<std::int64_t>(state.width, image.Left() + frame.ImageWidth);
   state.height = std::max<std::int64_t>(state.height, image.Top() + frame.ImageHeight);
@@ -125,11 +123,9 @@ void ImportGif(TAnimatedScene& scene, const std::string& fileName, int first, in
 
 // The memory check before a clip is taken whole; false when the user
 // chooses not to go on.
-bool EnoughMemoryForClip(TAnimatedScene& scene, TAVIObject& avi, int first, int count) {
-  std::unique_ptr<TBitmap> sample = avi.GetFrameBitmap(first);
-  avi.SetErrorFlag(false);
+bool EnoughMemoryForClip(TAnimatedScene& scene, const TBitmap& sample, int count) {
   TMemoryStream bmp;
-  sample->SaveToStream(bmp);
+  sample.SaveToStream(bmp);
   const double needed = static_cast<double>(bmp.Size()) * (count - 1);
   if (needed < 0 || needed <= static_cast<double>(System().PhysicalMemory())) return true;
   const std::string text = "Unsufficient memory to load AVI file. You need at least " +
@@ -187,10 +183,12 @@ bool ImportAvi(TAnimatedScene& scene, const std::string& fileName, int first, in
   } closeStream{avi, stream};
   if (first == -1) first = 1;
   if (count == -1) count = 1;
-  // Never more frames than the clip has from the first one on.
-  const std::int64_t available = static_cast<std::int64_t>(avi.FirstFrame()) + avi.FrameCount() - first;
-  count = static_cast<int>(std::clamp<std::int64_t>(std::min<std::int64_t>(count, available), 0, INT32_MAX));
-  if (!EnoughMemoryForClip(scene, avi, first, count)) return false;
+  count = avi.FramesFrom(first, count);
+  // A clip whose frames cannot be read is refused, never opened as blank frames.
+  avi.SetErrorFlag(false);
+  const std::unique_ptr<TBitmap> sample = avi.GetFrameBitmap(first);
+  if (avi.ErrorFlag()) throw Exception("The frames of the AVI file cannot be read");
+  if (!EnoughMemoryForClip(scene, *sample, count)) return false;
   SendMessage(scene.NotifyWindow, WM_LOADPROGRESS, 0, 1);
   ImportAviFrames(scene, avi, fileName, first, count, state);
   if (avi.AudioStreams() > 0) {

@@ -269,9 +269,6 @@ int TSprite::AddGifFile(const std::string& fileName, bool /*transparent*/, TColo
   if (first > imageCount) return -1;
   const int last = count < 1 ? imageCount : std::min<std::int64_t>(static_cast<std::int64_t>(first) + count - 1,
                                                                     imageCount);
-  const TGifSubImage* firstImage = gif->GetSubImage(first);
-  const bool imageTransparent = firstImage->Transparent();
-  const TColor imageColor = firstImage->GetTransparentColor();
   const HWND notify = scene_ != nullptr ? scene_->NotifyWindow : 0;
   const int interval = scene_ != nullptr ? scene_->Timer().Interval() : 0;
   SendMessage(notify, WM_LOADPROGRESS, 0, 1);
@@ -279,26 +276,33 @@ int TSprite::AddGifFile(const std::string& fileName, bool /*transparent*/, TColo
   TBitmap composed;
   for (int i = first; i <= last; ++i) {
     if (CancelFlag != 0) break;
-    // The first image is composed from the start of the animation, the others follow on.
-    if (i == first) {
-      gif->GetFrameBitmap(first, composed);
-    } else {
-      gif->DrawNextFrame(composed);
-    }
-    result = AppendFrame();
-    TFrame& frame = Frame(result);
-    frame.SetPicture(composed, imageTransparent, imageColor, -1, -1);
-    frame.Kind = fkPicture;
-    frame.SetFileName(fileName);
-    if (interval != 0) {
-      int duration = Round(gif->GetSubImage(i)->GetDelay() / static_cast<double>(interval) * 10);
-      if (duration < 1) duration = 4;
-      frame.StoreDuration(duration);
-    }
+    const TGifSubImage& image = *gif->GetSubImage(i);
+    // The extensions after the last image (a comment, a loop block) are no frame.
+    if (image.Pixels() != nullptr) result = AddComposedGifFrame(*gif, i, composed, fileName, interval);
     SendMessage(notify, WM_LOADPROGRESS, static_cast<WPARAM>(i), last);
   }
   SendMessage(notify, WM_LOADPROGRESS, 1, 1);
   return result;
+}
+
+// Image i composed as the animation shows it, transparent exactly where
+// nothing of the animation is drawn: each frame gets a transparent colour
+// of its own that none of its visible pixels has.
+int TSprite::AddComposedGifFrame(TGifFile& gif, int i, TBitmap& composed, const std::string& fileName,
+                                 int interval) {
+  const std::optional<TColor> holeColor = gif.GetFrameBitmapWithHoles(i, composed);
+  if (composed.Empty()) throw EGifException("The GIF file holds no image");
+  const int index = AppendFrame();
+  TFrame& frame = Frame(index);
+  frame.SetPicture(composed, holeColor.has_value(), holeColor.value_or(kNoTransparentColor), -1, -1);
+  frame.Kind = fkPicture;
+  frame.SetFileName(fileName);
+  if (interval != 0) {
+    int duration = Round(gif.GetSubImage(i)->GetDelay() / static_cast<double>(interval) * 10);
+    if (duration < 1) duration = 4;
+    frame.StoreDuration(duration);
+  }
+  return index;
 }
 
 int TSprite::AddJpegFile(const std::string& fileName, bool transparent, TColor color) {
@@ -319,6 +323,9 @@ int TSprite::AddAviFile(const std::string& fileName, bool transparent, TColor co
   if (keepSource) {
     TAVIImagePtr clip(new TAVIImage());
     if (!clip->OpenFile(fileName)) return -1;
+    // A clip that cannot show its frames is refused, never kept blank.
+    clip->GetFrameBitmap(clip->FirstFrame());
+    if (clip->ErrorFlag()) return -1;
     const int index = AppendFrame();
     TFrame& frame = Frame(index);
     frame.LoadAviSource(std::move(clip), transparent, color);
@@ -342,8 +349,13 @@ int TSprite::AddAviFile(const std::string& fileName, bool transparent, TColor co
 
 int TSprite::AddAviFrames(TAVIObject& avi, const std::string& fileName, bool transparent, TColor color, int first,
                           int count) {
-  // The memory all frames take as bitmaps, against the machine's memory.
+  count = avi.FramesFrom(first, count);
+  if (count < 1) return -1;
+  // A clip whose frames cannot be read is refused, never taken as blank frames.
+  avi.SetErrorFlag(false);
   std::unique_ptr<TBitmap> sample = avi.GetFrameBitmap(first);
+  if (avi.ErrorFlag()) return -1;
+  // The memory all frames take as bitmaps, against the machine's memory.
   const double frameBytes = static_cast<double>(sample->RowBytes()) * sample->Height() + 54;
   const double needed = frameBytes * (count - 1);
   if (needed > static_cast<double>(System().PhysicalMemory())) {
@@ -362,6 +374,11 @@ int TSprite::AddAviFrames(TAVIObject& avi, const std::string& fileName, bool tra
   for (int i = first; i <= last; ++i) {
     if (CancelFlag != 0) break;
     std::unique_ptr<TBitmap> picture = avi.GetFrameBitmap(i);
+    if (avi.ErrorFlag()) {
+      // The frames taken so far stay; the file counts as not read.
+      result = -1;
+      break;
+    }
     result = AppendFrame();
     TFrame& frame = Frame(result);
     frame.SetPicture(*picture, transparent, color, -1, -1);
@@ -392,7 +409,7 @@ void TAnimatedScene::LoadBackgroundPicture(const std::string& fileName) {
           break;
         }
       }
-    } else if (extension == ".JPG") {
+    } else if (IsJpegFileName(fileName)) {
       TJPEGImage jpeg;
       jpeg.SetFileName(fileName);
       BackgroundPicture.Assign(&jpeg.Bitmap());

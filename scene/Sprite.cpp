@@ -1,5 +1,6 @@
 #include "scene/Sprite.h"
 
+#include "imaging/JpgImg.h"
 #include "imaging/utils.h"
 #include "platform/Numeric.h"
 #include "platform/Streams.h"
@@ -228,7 +229,7 @@ int TSprite::AddPictureFile(const std::string& fileName, bool transparent, TColo
       result = AddBmpFile(fileName, transparent, color);
     } else if (extension == ".GIF") {
       result = AddGifFile(fileName, transparent, color, first, count, keepSource);
-    } else if (extension == ".JPG") {
+    } else if (IsJpegFileName(fileName)) {
       result = AddJpegFile(fileName, transparent, color);
     } else if (extension == ".AVI") {
       result = AddAviFile(fileName, transparent, color, first, count, keepSource);

@@ -22,6 +22,7 @@ class TStartAndFinish;
 class TStream;
 class TBitmap;
 class TAVIObject;
+class TGifFile;
 
 using TFrameList = std::vector<std::unique_ptr<TFrame>>;
 using TIntervalList = std::vector<std::unique_ptr<TStartAndFinish>>;
@@ -194,6 +195,7 @@ class TSprite {
   int AddBmpFile(const std::string& fileName, bool transparent, TColor color);
   int AddGifFile(const std::string& fileName, bool transparent, TColor color, int first, int count,
                  bool keepSource);
+  int AddComposedGifFrame(TGifFile& gif, int i, TBitmap& composed, const std::string& fileName, int interval);
   int AddJpegFile(const std::string& fileName, bool transparent, TColor color);
   int AddAviFile(const std::string& fileName, bool transparent, TColor color, int first, int count,
                  bool keepSource);

@@ -89,7 +89,7 @@ void ReadTexturePicture(const std::string& fileName, TBitmap& picture) {
         break;
       }
     }
-  } else if (extension == ".JPG") {
+  } else if (IsJpegFileName(fileName)) {
     TJPEGImage jpeg;
     jpeg.SetFileName(fileName);
     picture.Assign(&jpeg.Bitmap());

@@ -9,6 +9,7 @@ packages=(
   libjpeg62-turbo-dev libgtest-dev libgmock-dev
   fonts-liberation fonts-dejavu-core
   libgif-dev
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
 )
 # giflib is a test-only peer: the tests decode our GIFs with it.
 # Optional peer used only by the benchmarks (Pillow for resampling).

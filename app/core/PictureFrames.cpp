@@ -1,6 +1,7 @@
 #include "app/core/PictureFrames.h"
 
 #include "app/core/SpriteSnapshot.h"
+#include "imaging/JpgImg.h"
 #include "platform/SysUtils.h"
 #include "scene/Moving.h"
 #include "scene/Sprite.h"
@@ -12,7 +13,7 @@
 std::string AddPicturesCaption(const std::string& fileName) {
   const std::string extension = UpperCaseAscii(ExtractFileExt(fileName));
   if (extension == ".GIF") return "Add .GIF Frame";
-  if (extension == ".JPG" || extension == ".JPEG") return "Add .JPG Image";
+  if (IsJpegFileName(fileName)) return "Add .JPG Image";
   if (extension == ".AVI") return "Add .AVI Frame";
   return "Add .BMP picture";
 }

@@ -180,7 +180,7 @@ bool LoadPreviewPicture(const std::string& FileName, TBitmap& Picture, std::int3
     LoadBmpPreview(FileName, Picture, ColorCode);
   } else if (extension == ".GIF") {
     LoadGifPreview(FileName, Picture, FrameCount, ColorCode);
-  } else if (extension == ".JPG") {
+  } else if (IsJpegFileName(FileName)) {
     LoadJpegPreview(FileName, Picture, ColorCode);
   } else if (extension == ".AVI") {
     LoadAviPreview(FileName, Picture, FrameCount, ColorCode);

@@ -189,12 +189,13 @@ void TExportEngine::RenderStep(bool first) {
   if (!scene_.DrawFailure.empty()) throw Exception(scene_.DrawFailure);
 }
 
-void TExportEngine::ScaleInto(const TBitmap& composed, TBitmap& scaled, double sx, double sy) {
+void TExportEngine::ScaleInto(const TBitmap& composed, TBitmap& scaled, double sx, double sy, TSeriesResampler& series) {
   TStageTimer timer(Times.Resample);
   if (settings_.ResampleKind != 0 || (sx == 1.0 && sy == 1.0)) {
     scaled.Canvas().StretchDraw(Rect(0, 0, scaled.Width(), scaled.Height()), composed);
   } else {
-    ResampleBitmapDefault(composed, scaled, false, 0);
+    // Steps change little of the picture: only what changed is scaled again.
+    series.Resample(composed, scaled);
   }
 }
 
@@ -220,6 +221,7 @@ void TExportEngine::RenderSteps(const std::function<void(std::unique_ptr<TSetOfB
   const TSize size = FrameSize();
   const int count = StepsToExport();
   const int delay = GifDelayOfStepTime(scene_.Timer().Interval());
+  TSeriesResampler series;
   for (int i = 0; i < count && !Cancelled(); ++i) {
     RenderStep(i == 0);
     auto item = std::make_unique<TSetOfBitmapsItem>();
@@ -231,7 +233,7 @@ void TExportEngine::RenderSteps(const std::function<void(std::unique_ptr<TSetOfB
     } else {
       item->Bitmap->SetPixelFormat(pf24bit);
       item->Bitmap->SetSize(size.cx, size.cy);
-      ScaleInto(session.Work(), *item->Bitmap, sx, sy);
+      ScaleInto(session.Work(), *item->Bitmap, sx, sy, series);
     }
     item->Delay = delay;
     item->Disposal = 0;
@@ -266,7 +268,7 @@ void TExportEngine::PreviewStep(int step, TBitmap& picture) {
 void TExportEngine::ApplySceneTransparency(TSetOfBitmapsItem& item) const {
   item.Transparent = 1;
   item.Bitmap->SetTransparentColor(ColorToRGB(scene_.TransparentColor) & 0xFFFFFF);
-  item.Disposal = 2;
+  item.Disposal = kTransparentSceneDisposal;
 }
 
 namespace {
@@ -517,10 +519,6 @@ bool TExportEngine::CreateReducedFrames() {
   TFrameColorMapper mapper(kind, colors, custom, settings_.RemoveIdenticalPixels());
   TReadback readback;
   TFrameReducer::TSink kept = [&](std::unique_ptr<TSetOfBitmapsItem> item) {
-    if (sceneTransparent && settings_.Shrink()) {
-      item->Transparent = 1;
-      item->Disposal = frames_.empty() ? 1 : 2;
-    }
     // A transparent frame none of whose pixels has its colour shows no
     // transparent pixel, and no other colour may stand in for the key.
     if (item->Transparent != 0 && item->Bitmap->TransparentMode() != tmFixed) item->Transparent = 0;
@@ -797,9 +795,10 @@ TExportOutcome TExportEngine::ExportAvi() {
   TBusyCursor busy;
   const int count = StepsToExport();
   bool stopped = false;
+  TSeriesResampler series;
   for (int i = 0; i < count; ++i) {
     RenderStep(i == 0);
-    ScaleInto(session.Work(), scaled, sx, sy);
+    ScaleInto(session.Work(), scaled, sx, sy, series);
     {
       TStageTimer timer(Times.Encode);
       if (!avi.WriteFrame(writing.file, writing.stream, scaled, i, 16)) throw Exception(SAviWriteError);

@@ -36,6 +36,7 @@
 class TAnimatedScene;
 class TExportProgress;
 class TGifFile;
+class TSeriesResampler;
 class TStream;
 
 // Raised when the GIF pipeline could not build a GIF.
@@ -172,7 +173,7 @@ class TExportEngine {
   TSize FrameSize() const;
   void PrepareFirstStep();
   void RenderStep(bool first);
-  void ScaleInto(const TBitmap& composed, TBitmap& scaled, double sx, double sy);
+  void ScaleInto(const TBitmap& composed, TBitmap& scaled, double sx, double sy, TSeriesResampler& series);
   // Renders the steps one by one at the output size and hands each frame on.
   void RenderSteps(const std::function<void(std::unique_ptr<TSetOfBitmapsItem>)>& take);
   // Renders, reduces and palette-reduces the frames; false when cancelled.

@@ -230,7 +230,7 @@ int TExportFrameList::InsertImageFile(const std::string& fileName, const TChoose
     Append(FrameOf(picture));
     return 1;
   }
-  if (extension == ".JPG") {
+  if (IsJpegFileName(fileName)) {
     TJPEGImage jpeg;
     jpeg.SetFileName(fileName);
     Append(FrameOf(jpeg.Bitmap()));

@@ -156,6 +156,14 @@ TPoint PlaceOf(const TSetOfBitmapsItem& frame, const TExportComposition& composi
   return {composition.Origin.X + frame.Left, composition.Origin.Y + frame.Top};
 }
 
+// A viewer's disposal 2: the previous frame's rectangle cleared to the background.
+void RestoreBackground(TBitmap& target, TColor bg, const TPreviousFrame& previous, const TExportComposition& composition) {
+  FillArea(target,
+           Bounds(composition.Origin.X + previous.Left, composition.Origin.Y + previous.Top, previous.Width,
+                  previous.Height),
+           previous.Transparent != 0 ? bg : clWhite);
+}
+
 // DrawExportFrame, with the saved image following the frame or left as it was.
 void DrawFrame(TBitmap& target, bool clear, TColor bg, const TSetOfBitmapsItem& frame, const TPreviousFrame& previous,
                bool first, TExportComposition& composition, bool saveImage) {
@@ -170,10 +178,7 @@ void DrawFrame(TBitmap& target, bool clear, TColor bg, const TSetOfBitmapsItem& 
     if (!first) target.Canvas().Draw(composition.SavedPosition.X, composition.SavedPosition.Y, composition.SavedImage);
     FillArea(target, FrameRect(frame, composition.Origin), frame.Transparent != 0 ? bg : clWhite);
   } else if (previous.Disposal == 2) {
-    FillArea(target,
-             Bounds(composition.Origin.X + previous.Left, composition.Origin.Y + previous.Top, previous.Width,
-                    previous.Height),
-             previous.Transparent != 0 ? bg : clWhite);
+    RestoreBackground(target, bg, previous, composition);
   }
   if (frame.Disposal == 3 && !clear)
     target.Canvas().Draw(composition.SavedPosition.X, composition.SavedPosition.Y, composition.SavedImage);
@@ -308,7 +313,16 @@ std::pair<int, int> ColumnsToTest(const TRect& visible, const TSpans* spans, int
   return {std::max(visible.Left, span.first), std::min(visible.Right - 1, span.second)};
 }
 
-TRect ChangedRect(const TBitmap& before, const TBitmap& after, const TSetOfBitmapsItem& frame, TChangeTest changes,
+// Whether a pixel differs at all (a frame of a transparent scene draws
+// every pixel that is not what the cleared canvas shows).
+struct TExactChangeTest {
+  bool operator()(const std::uint8_t* shown, const std::uint8_t* wanted) const {
+    return shown[0] != wanted[0] || shown[1] != wanted[1] || shown[2] != wanted[2];
+  }
+};
+
+template <typename TTest>
+TRect ChangedRect(const TBitmap& before, const TBitmap& after, const TSetOfBitmapsItem& frame, TTest changes,
                   const TSpans* spans) {
   const TRows b(before), a(after);
   const TRect visible = VisiblePart(before, frame);
@@ -355,6 +369,19 @@ void CutToRect(TMinGDIBitmap& bitmap, const TRect& r) {
     std::memmove(base + row * stride, base + (row + r.Top) * stride + r.Left * 3,
                  static_cast<std::size_t>(r.Width()) * 3);
   bitmap.SetSize(r.Width(), r.Height());
+}
+
+// Cuts the frame to the rectangle (frame coordinates), widened to at least
+// two pixels each way, and moves it there; false when that is the whole frame.
+bool CropFrame(TSetOfBitmapsItem& frame, TRect r) {
+  const int w = frame.Bitmap->Width(), h = frame.Bitmap->Height();
+  WidenToTwo(r.Left, r.Right, w);
+  WidenToTwo(r.Top, r.Bottom, h);
+  if (r == Rect(0, 0, w, h)) return false;
+  CutToRect(*frame.Bitmap, r);
+  frame.Left += r.Left;
+  frame.Top += r.Top;
+  return true;
 }
 
 bool SamePixels(const TBitmap& a, const TBitmap& b) {
@@ -495,7 +522,68 @@ bool TFrameReducer::CoversComposition(const TSetOfBitmapsItem& frame) const {
          bitmap.PixelFormat() == pf24bit && bitmap.Width() == shown_->Width() && bitmap.Height() == shown_->Height();
 }
 
+namespace {
+
+// Whether a viewer would see the composition change: a pixel turns
+// transparent (the key) or opaque, or an opaque one changes visibly.
+bool VisiblyChanged(const TBitmap& before, const TBitmap& after, std::optional<TColor> key, TChangeTest changes) {
+  const std::uint8_t k[3] = {key ? GetBValue(*key) : std::uint8_t{0}, key ? GetGValue(*key) : std::uint8_t{0},
+                             key ? GetRValue(*key) : std::uint8_t{0}};
+  const TRows b(before), a(after);
+  for (int y = 0; y < before.Height(); ++y) {
+    const std::uint8_t* pb = b.Pixel(0, y);
+    const std::uint8_t* pa = a.Pixel(0, y);
+    for (int x = 0; x < before.Width(); ++x, pb += 3, pa += 3) {
+      const bool keyBefore = key && std::memcmp(pb, k, 3) == 0;
+      const bool keyAfter = key && std::memcmp(pa, k, 3) == 0;
+      if (keyBefore != keyAfter) return true;
+      if (!keyBefore && changes(pb, pa)) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void TFrameReducer::ReduceOnClearedCanvas(TSetOfBitmapsItem& frame, bool& dropped, bool& reshaped) {
+  TSetOfBitmapsItem& previous = *previous_;
+  // A viewer turns a pixel transparent only by clearing the frame before:
+  // every frame of a transparent scene is cleared to the background when
+  // the next one comes, and so draws every pixel it shows.
+  previous.Disposal = kTransparentSceneDisposal;
+  frame.Disposal = kTransparentSceneDisposal;
+  const TColor bg = frame.Bitmap->TransparentColor();
+  if (cleared_.Width() != shown_->Width() || cleared_.Height() != shown_->Height())
+    MakeComposition(cleared_, shown_->Width(), shown_->Height());
+  CopyPixels(cleared_, *shown_);
+  RestoreBackground(cleared_, bg, TPreviousFrame(previous), composition_);
+  CopyPixels(*trial_, cleared_);
+  TPreviousFrame alreadyCleared(previous);
+  alreadyCleared.Disposal = 0;
+  DrawFrame(*trial_, false, bg, frame, alreadyCleared, false, composition_, false);
+  after_ = trial_;
+
+  const std::optional<TColor> key = frame.Transparent != 0 ? std::optional<TColor>(bg & 0xFFFFFFu) : std::nullopt;
+  const bool changed = VisiblyChanged(*shown_, *trial_, key, TChangeTest{mapper_});
+  if (options_.Shrink) {
+    // The pixels the cleared canvas does not show already.
+    CropFrame(frame, ChangedRect(cleared_, *trial_, frame, TExactChangeTest{}, nullptr));
+  }
+  if (options_.RemoveIdenticalFrames && !changed) {
+    previous.Delay += frame.Delay;
+    dropped = true;
+    return;
+  }
+  if (mapper_ != nullptr) mapper_->Map(frame, nullptr);
+  // The viewer shows the frame as it is kept, after the previous one was cleared.
+  reshaped = true;
+}
+
 void TFrameReducer::Reduce(TSetOfBitmapsItem& frame, bool& dropped, bool& reshaped) {
+  if (options_.SceneTransparent) {
+    ReduceOnClearedCanvas(frame, dropped, reshaped);
+    return;
+  }
   TSetOfBitmapsItem& previous = *previous_;
   // The frame as rendered, over what the viewer shows; the saved image
   // follows only a frame that is kept. An opaque frame covering the whole
@@ -525,22 +613,7 @@ void TFrameReducer::Reduce(TSetOfBitmapsItem& frame, bool& dropped, bool& reshap
   const std::uint8_t disposals[2] = {previous.Disposal, frame.Disposal};
 
   if (options_.Shrink && wasChanged) {
-    const int w = frame.Bitmap->Width(), h = frame.Bitmap->Height();
-    WidenToTwo(changed.Left, changed.Right, w);
-    WidenToTwo(changed.Top, changed.Bottom, h);
-    if (options_.SceneTransparent) {
-      // The previous crop is cleared to the background before this frame
-      // shows, so this frame must cover it again.
-      if (taken_ > 2) UnionRect(changed, changed, keptRect_);
-      IntersectRect(changed, changed, Rect(0, 0, w, h));
-      keptRect_ = changed;
-    }
-    if (changed != Rect(0, 0, w, h)) {
-      CutToRect(*frame.Bitmap, changed);
-      frame.Left += changed.Left;
-      frame.Top += changed.Top;
-      reshaped = true;
-    }
+    if (CropFrame(frame, changed)) reshaped = true;
     frame.Disposal = 0;
     previous.Disposal = 0;
   }

@@ -19,6 +19,10 @@
 
 class TExportProgress;
 
+// Every frame of a transparent scene is cleared to the background when the
+// next one shows: the only way a viewer turns a shown pixel transparent.
+constexpr std::uint8_t kTransparentSceneDisposal = 2;
+
 // A pixel differs visibly from another when their colour difference is above this.
 constexpr std::int32_t kChangedPixelDifference = 112550;
 // A key colour must be at least this far from every pixel of its frame.
@@ -80,7 +84,7 @@ struct TOptimizeOptions {
   bool Shrink = false;               // crop to the changed rectangle
   bool RemoveIdenticalPixels = false;
   bool RemoveIdenticalFrames = false;
-  bool SceneTransparent = false;     // crops of a transparent scene also cover the previous crop
+  bool SceneTransparent = false;     // frames cleared to the background (kTransparentSceneDisposal) in turn
 };
 
 // One reduction pass over frames that come one at a time, as the export
@@ -118,6 +122,8 @@ class TFrameReducer {
 
  private:
   void Reduce(TSetOfBitmapsItem& frame, bool& dropped, bool& reshaped);
+  // A frame of a transparent scene: drawn over the previous one cleared.
+  void ReduceOnClearedCanvas(TSetOfBitmapsItem& frame, bool& dropped, bool& reshaped);
   void ShowKept(const TSetOfBitmapsItem& frame, bool reshaped);
   bool CoversComposition(const TSetOfBitmapsItem& frame) const;
   void RememberWanted(const TSetOfBitmapsItem& frame);
@@ -132,7 +138,7 @@ class TFrameReducer {
   TBitmap* shown_ = &compositions_[0];           // what a viewer shows after it
   TBitmap* trial_ = &compositions_[1];           // that with the next frame drawn as rendered
   const TBitmap* after_ = nullptr;               // the trial, or a frame that covers it all
-  TRect keptRect_{0, 0, 0, 0};                   // the previous crop of a transparent scene
+  TBitmap cleared_;                              // what is shown once the previous frame is cleared
   TBitmap wanted_;                               // the last frame as rendered (with a mapper), or empty
   int taken_ = 0;
 };

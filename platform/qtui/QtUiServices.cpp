@@ -10,6 +10,8 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QSlider>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -17,6 +19,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -246,20 +249,34 @@ std::optional<std::string> QtUiServices::ChooseFolder(const std::string& title, 
 std::optional<VideoCompression> QtUiServices::ChooseVideoCompression(HWND, const VideoCompression& initial) {
   constexpr std::uint32_t kMotionJpeg = 'M' | ('J' << 8) | ('P' << 16) | (static_cast<std::uint32_t>('G') << 24);
   QDialog dialog(DialogParent());
+  dialog.setObjectName(QStringLiteral("VideoCompression"));
   dialog.setWindowTitle(QStringLiteral("Video Compression"));
   auto* layout = new QFormLayout(&dialog);
   auto* compressor = new QComboBox(&dialog);
+  compressor->setObjectName(QStringLiteral("Compressor"));
   compressor->addItem(QStringLiteral("Full Frames (Uncompressed)"));
   compressor->addItem(QStringLiteral("Motion JPEG"));
   compressor->setCurrentIndex(initial.handler == kMotionJpeg ? 1 : 0);
   layout->addRow(QStringLiteral("&Compressor:"), compressor);
+  // The slider moves in hundredths of the quality range, and shows where it stands.
   auto* quality = new QSlider(Qt::Horizontal, &dialog);
+  quality->setObjectName(QStringLiteral("Quality"));
   quality->setRange(0, 100);
-  quality->setValue(std::clamp(initial.quality / 100, 0, 100));
-  quality->setEnabled(compressor->currentIndex() == 1);
-  QObject::connect(compressor, &QComboBox::currentIndexChanged, quality,
-                   [quality](int index) { quality->setEnabled(index == 1); });
-  layout->addRow(QStringLiteral("Compression &Quality:"), quality);
+  quality->setValue(static_cast<int>(std::clamp(std::lround(initial.quality / 100.0), 0L, 100L)));
+  auto* shown = new QLabel(QString::number(quality->value()), &dialog);
+  shown->setObjectName(QStringLiteral("QualityValue"));
+  shown->setMinimumWidth(shown->fontMetrics().horizontalAdvance(QStringLiteral("100")));
+  QObject::connect(quality, &QSlider::valueChanged, shown, [shown](int value) { shown->setNum(value); });
+  auto* qualityRow = new QHBoxLayout;
+  qualityRow->addWidget(quality, 1);
+  qualityRow->addWidget(shown);
+  const auto enableQuality = [quality, shown](int index) {
+    quality->setEnabled(index == 1);
+    shown->setEnabled(index == 1);
+  };
+  enableQuality(compressor->currentIndex());
+  QObject::connect(compressor, &QComboBox::currentIndexChanged, quality, enableQuality);
+  layout->addRow(QStringLiteral("Compression &Quality:"), qualityRow);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);

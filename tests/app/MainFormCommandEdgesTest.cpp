@@ -1,9 +1,11 @@
-// Commands of the real main window at their edges: a sprite without frames,
+// Commands of the real main window at their edges: a sprite without frames
+// (no frame or effect command; the transforms do nothing),
 // Cut on a motion node, and Paste As New Sprite with a bitmap that the
 // project reader could not read back.
 #include "tests/app/MainFormEffectsFixture.h"
 #include "tests/support/FindChild.h"
 
+#include "app/core/CommandStates.h"
 #include "dialogs/core/SizeLimits.h"
 
 #include <QApplication>
@@ -52,11 +54,28 @@ TEST_F(MainFormCommandEdges, ASpriteWithoutFramesOffersNoFrameCommandButCanBeDel
   ClickNode(Node({"A"}));
   for (const char* name : kFrameCommands) EXPECT_TRUE(Command(form, name)->isEnabled()) << name << " on a sprite with a frame";
 
+  for (QAction* effect : Editor(form).Commands().EffectCommands)
+    EXPECT_TRUE(effect->isEnabled()) << effect->objectName().toStdString() << " on a sprite with a frame";
+
   ClickNode(Node({"E"}));
   ASSERT_EQ(Tree().currentItem(), Node({"E"}));
   for (const char* name : kFrameCommands) EXPECT_FALSE(Command(form, name)->isEnabled()) << name;
+  for (QAction* effect : Editor(form).Commands().EffectCommands)
+    EXPECT_FALSE(effect->isEnabled()) << effect->objectName().toStdString() << " on a sprite without frames";
   EXPECT_TRUE(Command(form, "Sprite_Delete")->isEnabled());
   EXPECT_TRUE(Command(form, "Sprite_Add_Line")->isEnabled());
+
+  // The transforms stay offered for the sprite, and without a frame they do nothing.
+  const std::vector<std::string> undoBefore = UndoCaptions(*Editor(form).ActiveAnimationWindow()->Undo());
+  for (const char* name : {"Sprite_Flip_Hor", "Sprite_Flip_Vert", "Effects_90Clockwise", "Effects_90CounterClockwise",
+                           "Effects_180Rotation", "Effects_CustomRotation", "Effects_Resize"}) {
+    ASSERT_TRUE(Command(form, name)->isEnabled()) << name;
+    Command(form, name)->trigger();
+    Settle();
+  }
+  EXPECT_EQ(UndoCaptions(*Editor(form).ActiveAnimationWindow()->Undo()), undoBefore);
+  EXPECT_EQ(scene.Sprite(3).FrameCount(), 0);
+  EXPECT_TRUE(ui_.messages.empty());
 }
 
 // Cut is Copy and Delete: on the motion node it would delete the sprite.
@@ -91,4 +110,16 @@ TEST_F(MainFormCommandEdges, PasteAsNewSpriteRefusesAPictureTheProjectReaderCoul
   EXPECT_TRUE(UndoOf(window).empty());
   ASSERT_EQ(ui_.messages.size(), 1u);
   EXPECT_EQ(ui_.messages[0].text, SizeRefusedMessage(kWidth, kHeight));
+}
+
+// The rules name commands and the two step controls; each name is one of
+// the window's own objects, so no rule can miss its command.
+TEST_F(MainFormCommandEdges, EveryCommandTheRulesNameIsOneOfTheWindow) {
+  TMainForm& form = Start();
+  for (const std::string& name : RuledCommandNames()) {
+    if (name == "CurrentStep" || name == "StepsTrackBar")
+      EXPECT_NE(form.findChild<QWidget*>(QString::fromStdString(name)), nullptr) << name;
+    else
+      EXPECT_NE(Editor(form).Commands().ActionByName(name), nullptr) << name;
+  }
 }

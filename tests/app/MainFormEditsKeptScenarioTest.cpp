@@ -6,6 +6,7 @@
 // (every id negative), below it, at the 32-bit wrap and small.
 #include "tests/app/MainFormShapesFixture.h"
 #include "tests/support/FindChild.h"
+#include "tests/support/WaitUntil.h"
 
 #include "platform/SysUtils.h"
 #include "scene/Frame.h"
@@ -83,11 +84,12 @@ TEST_P(MainFormEditsKeptScenario, PageAndCanvasEditsAreShownUndoableAndSavedAndF
   TSelectionBox& box = *document->SpriteSelectionBox;
   // The box takes the sprite's place when the posted recompute arrives; on a
   // busy machine that may take more than one round of events.
-  for (QRect last; last != box.geometry();) {
-    last = box.geometry();
-    QTest::qWait(10);
-    Settle();
-  }
+  const auto boxOnSprite = [&] {
+    const TRect drawn = scene.Sprite(0).DrawnRect;
+    return box.isVisible() && drawn.Width() == 80 && box.BoxLeft() == drawn.Left + document->PanelAnimation->BoxLeft() &&
+           box.BoxTop() == drawn.Top + document->PanelAnimation->BoxTop() && box.BoxWidth() == drawn.Width();
+  };
+  ASSERT_TRUE(WaitUntil(boxOnSprite)) << "box at " << box.BoxLeft() << ", sprite at " << scene.Sprite(0).DrawnRect.Left;
   const TRect before = scene.Sprite(0).DrawnRect;
   const QPoint grip = box.mapTo(&form, QPoint(box.BoxLeft() - box.Left() + 10, box.BoxTop() - box.Top() + 10));
   QTest::mouseMove(form.windowHandle(), grip);
@@ -120,7 +122,7 @@ TEST_P(MainFormEditsKeptScenario, PageAndCanvasEditsAreShownUndoableAndSavedAndF
   });
   form.TimerStart.SetInterval(1);
   form.TimerStart.SetEnabled(true);
-  for (int i = 0; i < 200 && ui_.messages.size() < 2; ++i) QTest::qWait(5);
+  ASSERT_TRUE(WaitUntil([&] { return ui_.messages.size() >= 2; }));
   ASSERT_EQ(ui_.messages.size(), 2u);
   EXPECT_EQ(ui_.messages[0].text, "The about box cannot be shown.");
   EXPECT_EQ(ui_.messages[1].text, "The templates cannot be listed.");

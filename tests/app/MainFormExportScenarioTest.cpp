@@ -14,6 +14,7 @@
 #include "imaging/utils.h"
 #include "tests/dialogs/ExportWizardFixture.h"
 #include "tests/dialogs/core/ExportTestSupport.h"
+#include "tests/support/GiflibFrames.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -36,11 +37,24 @@ constexpr int kSteps = 6;
 
 TColor Halves(int x, int) { return x < 5 ? static_cast<TColor>(0x2040E0) : static_cast<TColor>(0x40C010); }
 
+constexpr TColor kKey = RGB(0, 255, 0);
+
+// Greens one to a few levels from the key, and a grey border.
+TColor NearKey(int x, int y) {
+  if (x == 0 || y == 0) return RGB(128, 128, 128);
+  return RGB(static_cast<std::uint8_t>(x % 3), static_cast<std::uint8_t>(255 - y % 4), static_cast<std::uint8_t>(x % 2));
+}
+
 void Click(QAbstractButton* button) {
   if (button->inherits("QCheckBox") || button->inherits("QRadioButton"))
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
   else
     QTest::mouseClick(button, Qt::LeftButton);
+}
+
+int LargestDifference1(TColor a, TColor b) {
+  return std::max({std::abs(GetRValue(a) - GetRValue(b)), std::abs(GetGValue(a) - GetGValue(b)),
+                   std::abs(GetBValue(a) - GetBValue(b))});
 }
 
 void TurnOn(QCheckBox* box) {
@@ -179,6 +193,96 @@ TEST_F(MainFormExportScenario, ABannerMadeWithTheCommandsIsExportedAsTheGifTheSc
   EXPECT_EQ(LargestDifference(*frame, steps[1]), 0);
   avi.CloseVideoStream(stream);
   avi.CloseAVIFile(file);
+}
+
+TEST_F(MainFormExportScenario, ATransparentBannerShowsItsKeyTransparentAndNothingElseInAnotherReader) {
+  TPagesMainForm& form = StartPages();
+  QApplication::setActiveWindow(&form);
+  Command(form, "File_New")->trigger();
+  ProcessMessages();
+  TAnimatedScene& scene = Scene();
+  scene.StepCount = kSteps;
+  // The banner's fill is the key colour.
+  scene.SetBackground(false, bgmFillAndPicture, "", kKey, kKey, ppNone, nullptr);
+  scene.FillColor = kKey;
+
+  // Two pictures, one of greens next to the key, moving across the banner.
+  using TColours = TColor (*)(int, int);
+  for (const auto& [name, colours, fromY] : {std::tuple<const char*, TColours, int>{"halves.bmp", Halves, 10},
+                                             std::tuple<const char*, TColours, int>{"greens.bmp", NearKey, 30}}) {
+    const std::string picture = WriteBmp(name, 12, 8, colours);
+    ui_.fileAnswers.push_back(FileDialogResult{picture, 1, {picture}});
+    Command(form, "Scene_Add_Image")->trigger();
+    ProcessMessages();
+    TSprite& sprite = scene.Sprite(scene.SpriteCount() - 1);
+    form.ChooseSprite(&sprite);
+    Child<QStackedWidget>(form, "Notebook_Properties")->setCurrentIndex(ppMotion);
+    Editor(form).Motion().LoadMotionPage();
+    Command(form, "Motion_Linear")->trigger();
+    Child<QLineEdit>(form, "FirstX")->setText("0");
+    Child<QLineEdit>(form, "FirstY")->setText(QString::number(fromY));
+    Child<QLineEdit>(form, "LastX")->setText("200");
+    Child<QLineEdit>(form, "LastY")->setText(QString::number(fromY));
+    Editor(form).Motion().TimerRedrawTimer();
+  }
+  ASSERT_EQ(scene.SpriteCount(), 2);
+
+  // The background made transparent with the key, on the background page.
+  Child<QStackedWidget>(form, "Notebook_Properties")->setCurrentIndex(ppBackground);
+  ProcessMessages();
+  Click(Child<QCheckBox>(form, "BackgroundIsTransparentCheckBox"));
+  ui_.colorAnswers.push_back(kKey);
+  Click(Child<QPushButton>(form, "TransparentBackColor_Button"));
+  ASSERT_EQ(scene.TransparentBackground, 1);
+  ASSERT_EQ(scene.TransparentColor, kKey);
+
+  TBitmap steps[kSteps + 1];
+  for (int s = 1; s <= kSteps; ++s) ShowStep(scene, s, steps[s]);
+
+  for (int paletteType : {ptStandardVGA, ptDifferentAdaptive}) {
+    SCOPED_TRACE("palette type " + std::to_string(paletteType));
+    AnswerExport("keyed", 1);
+    QApplication::setActiveWindow(&form);
+    forms_.Expect("ExportFrm")
+        .Do([&](QDialog& dialog) {
+          auto& wizard = static_cast<TExportFrm&>(dialog);
+          Click(wizard.NextBtn);
+          Click(RadioItem(wizard.PaletteRadioGroup, paletteType));
+          Click(wizard.NextBtn);
+          TurnOn(wizard.ShrinkCheckBox);
+          TurnOn(wizard.RemovePixelsCheckBox);
+          TurnOn(wizard.RemoveFramesCheckBox);
+          Click(wizard.NextBtn);
+          ASSERT_EQ(wizard.Notebook1->currentWidget()->objectName(), "Frames");
+        })
+        .Press("FinishButton");
+    PressCtrlE();
+    ASSERT_EQ(forms_.Remaining(), 0u);
+
+    const GiflibAnimation file = DecodeWithGiflib(out_.File("keyed.gif"));
+    ASSERT_EQ(file.frames.size(), static_cast<std::size_t>(kSteps));
+    for (int k = 1; k <= kSteps; ++k) {
+      const GiflibFrame& frame = file.frames[static_cast<std::size_t>(k - 1)];
+      int keyShown = 0, holes = 0, off = 0;
+      for (int y = 0; y < file.height; ++y)
+        for (int x = 0; x < file.width; ++x) {
+          const TColor wanted = steps[k].Pixel(x, y);
+          const std::uint32_t shown = frame.PixelAt(file.width, x, y);
+          if (wanted == kKey) {
+            keyShown += frame.TransparentAt(file.width, x, y) ? 0 : 1;
+          } else if (frame.TransparentAt(file.width, x, y)) {
+            ++holes;
+          } else {
+            const TColor colour = RGB(static_cast<std::uint8_t>(shown >> 16), static_cast<std::uint8_t>(shown >> 8),
+                                      static_cast<std::uint8_t>(shown));
+            off += paletteType == ptDifferentAdaptive && LargestDifference1(colour, wanted) > 8 ? 1 : 0;
+          }
+        }
+      EXPECT_EQ(keyShown, 0) << "key pixels shown opaque in image " << k;
+      EXPECT_EQ(holes, 0) << "opaque pixels shown transparent in image " << k;
+      EXPECT_EQ(off, 0) << "pixels off in image " << k;
+    }
+  }
 }
 
 }  // namespace

@@ -55,8 +55,9 @@ bool DrawsWithin(const TBitmap& painted, const TRect& r) {
 
 TEST_F(OpenGraphicDialogTest, OffersTheSupportedFormatsFilter) {
   EXPECT_EQ(dialog.Filter,
-            "All Supported Formats|*.bmp;*.gif;*.jpg;*.avi|Windows Bitmap (*.bmp)|*.bmp|CompuServe Bitmap "
-            "(*.gif)|*.gif|JPEG Bitmap (*.jpg)|*.jpg|Video for Windows (*.avi)|*.avi|All Files|*.*");
+            "All Supported Formats|*.bmp;*.gif;*.jpg;*.jpeg;*.jpe;*.avi|Windows Bitmap (*.bmp)|*.bmp|CompuServe Bitmap "
+            "(*.gif)|*.gif|JPEG Bitmap (*.jpg;*.jpeg;*.jpe)|*.jpg;*.jpeg;*.jpe|Video for Windows (*.avi)|*.avi|All "
+            "Files|*.*");
   EXPECT_TRUE(dialog.PreviewEnabled());
 }
 

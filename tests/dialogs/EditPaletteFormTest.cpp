@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -267,7 +269,7 @@ TEST_F(EditPaletteForm, LoadingReplacesTheTableAndKeepsTheSelectionOnAColourInUs
   ClickCell(form, 10);
   ui.fileAnswers.push_back(Chosen(dir.WriteFile("two.pal", "10 20 30\r\n40,50,60\r\n1 2\r\n")));
   form.LoadPalBtn->click();
-  EXPECT_EQ(form.windowTitle(), "Colors table [3 colors]");
+  EXPECT_EQ(form.windowTitle(), "Colors table [2 colors]");
   EXPECT_EQ(form.Table().palPalEntry[1], Entry(40, 50, 60));
   EXPECT_EQ(form.Table().palPalEntry[10], Entry(0, 0, 0));
   EXPECT_EQ(form.SelectedIndex(), 0);
@@ -276,6 +278,29 @@ TEST_F(EditPaletteForm, LoadingReplacesTheTableAndKeepsTheSelectionOnAColourInUs
   // An edit now goes to a colour that is saved.
   form.GreenSpinEdit->setText("99");
   EXPECT_EQ(form.Table().palPalEntry[0], Entry(10, 99, 30));
+}
+
+// A JASC palette: its header lines have fewer than three numbers.
+TEST_F(EditPaletteForm, AFileLoadsWithExactlyTheColoursItHolds) {
+  TempDir dir;
+  Open(SixteenColors());
+  const std::string jasc = "JASC-PAL\r\n0100\r\n8\r\n255 0 0\r\n0 255 0\r\n0 0 255\r\n255 255 0\r\n"
+                           "0 255 255\r\n255 0 255\r\n128 128 128\r\n255 255 255\r\n";
+  for (const auto& [name, text, count] :
+       {std::tuple("eight.pal", jasc, 8), std::tuple("black-last.pal", std::string("9 9 9\n0 0 0\n0 0 0\n"), 3)}) {
+    ui.fileAnswers.push_back(Chosen(dir.WriteFile(name, text)));
+    form.LoadPalBtn->click();
+    EXPECT_EQ(form.windowTitle().toStdString(), "Colors table [" + std::to_string(count) + " colors]") << name;
+    EXPECT_EQ(form.Table().palNumEntries, count) << name;
+    bool selectable = true;
+    form.ColorsGridSelectCell(nullptr, count % 16, count / 16, selectable);
+    EXPECT_FALSE(selectable) << "the cell after the file's last colour, " << name;
+  }
+  EXPECT_EQ(form.Table().palPalEntry[7], Entry(0, 0, 0));
+  EXPECT_EQ(form.Table().palPalEntry[1], Entry(0, 0, 0));
+  ui.fileAnswers.push_back(Chosen(dir.File("kept.pal")));
+  form.SavePalBtn->click();
+  EXPECT_EQ(TempDir::ReadFile(dir.File("kept.pal")), "9 9 9\r\n0 0 0\r\n0 0 0\r\n");
 }
 
 TEST_F(EditPaletteForm, AnEditedTableSavedAndLoadedComesBackTheSame) {

@@ -334,7 +334,7 @@ TEST_F(ExportFramesPageTest, PictureGifJpegAndVideoFilesAreAppendedAndTheExportN
   picture.SaveToFile(dir.File("still.bmp"));
   TJPEGImage jpeg;
   jpeg.Bitmap().Assign(&picture);
-  jpeg.SaveToFile(dir.File("photo.jpg"));
+  jpeg.SaveToFile(dir.File("photo.Jpeg"));
   {
     // A GIF of two images and a 1 x 1 placeholder after the first.
     TGifFile gif;
@@ -369,15 +369,16 @@ TEST_F(ExportFramesPageTest, PictureGifJpegAndVideoFilesAreAppendedAndTheExportN
   auto wizard = OpenFramesPage();
   const QString caption = wizard->windowTitle();
   ui.fileAnswers.push_back(FileDialogResult{
-      "", 1, {dir.File("still.bmp"), dir.File("clip.gif"), dir.File("photo.jpg"), dir.File("clip.avi")}});
+      "", 1, {dir.File("still.bmp"), dir.File("clip.gif"), dir.File("photo.Jpeg"), dir.File("clip.avi")}});
   forms.Expect("FramesIntervalForm").Fill("FirstStep", 2).Fill("StepSpinEdit", 2).Press("OkBtn");
   Click(wizard->AddImage_ToolButton);
   EXPECT_EQ(forms.Remaining(), 0u);
   ASSERT_EQ(ui.fileRequests.size(), 1u);
   EXPECT_TRUE(ui.fileRequests[0].allowMultiSelect);
   EXPECT_EQ(ui.fileRequests[0].filter,
-            "All Supported Formats|*.bmp;*.gif;*.jpg;*.avi|Windows Bitmap (*.bmp)|*.bmp|CompuServe Bitmap (*.gif)|*.gif|"
-            "JPEG Bitmap (*.jpg)|*.jpg|Video for Windows (*.avi)|*.avi|All Files|*.*");
+            "All Supported Formats|*.bmp;*.gif;*.jpg;*.jpeg;*.jpe;*.avi|Windows Bitmap (*.bmp)|*.bmp|CompuServe Bitmap "
+            "(*.gif)|*.gif|JPEG Bitmap (*.jpg;*.jpeg;*.jpe)|*.jpg;*.jpeg;*.jpe|Video for Windows (*.avi)|*.avi|All "
+            "Files|*.*");
 
   TExportFrameList& frames = wizard->FrameList();
   ASSERT_EQ(frames.Count(), kSteps + 1 + 2 + 1 + 2);

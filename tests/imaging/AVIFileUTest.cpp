@@ -4,12 +4,18 @@
 #include "tests/support/AviTestFiles.h"
 #include "tests/support/ErrorText.h"
 #include "tests/support/FakeSystemValues.h"
+#include "tests/support/LibavFrames.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestData.h"
+#include "platform/Registry.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -266,6 +272,185 @@ TEST(AviObjectReading, MotionJpegFramesAreDecoded) {
   }
   in.avi.GetFrameBitmap(2);
   EXPECT_TRUE(in.avi.ErrorFlag());
+}
+
+// ---- Files made by ffmpeg ---------------------------------------------------------------------------------
+
+struct FfmpegClip {
+  const char* name;
+  int width, height, frames, rate;
+  // The largest channel difference from ffmpeg's own decoding: 0 where both
+  // decode exactly alike, a little for JPEG, whose colour upsampling differs.
+  int tolerance;
+};
+
+void PrintTo(const FfmpegClip& clip, std::ostream* out) { *out << clip.name; }
+
+class AviFfmpegClips : public ::testing::TestWithParam<FfmpegClip> {};
+
+TEST_P(AviFfmpegClips, CountRateAndEveryFrameMatchFfmpegReadForwardsAndBackwards) {
+  const FfmpegClip& clip = GetParam();
+  const std::string base = TestDataPath(std::string("avi/") + clip.name);
+  const std::vector<VideoFrame> expected = ReadBgr24Frames(base + ".bgr24", clip.width, clip.height);
+  ASSERT_EQ(static_cast<int>(expected.size()), clip.frames);
+  ReadAvi in(base + ".avi");
+  ASSERT_NE(in.stream, 0u);
+  EXPECT_EQ(in.avi.FrameCount(), clip.frames);
+  EXPECT_EQ(in.avi.FrameRate(), clip.rate);
+  std::vector<int> order;
+  for (int i = 0; i < clip.frames; ++i) order.push_back(i);
+  for (int i = clip.frames - 1; i >= 0; --i) order.push_back(i);
+  for (const int i : order) {
+    in.avi.SetErrorFlag(false);
+    const std::unique_ptr<TBitmap> frame = in.avi.GetFrameBitmap(in.avi.FirstFrame() + i);
+    ASSERT_FALSE(in.avi.ErrorFlag()) << "frame " << i;
+    const int difference = MaxChannelDifference(FrameOf(*frame), expected[static_cast<std::size_t>(i)]);
+    EXPECT_GE(difference, 0) << "frame " << i << " is " << frame->Width() << " x " << frame->Height();
+    EXPECT_LE(difference, clip.tolerance) << "frame " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCodec, AviFfmpegClips,
+                         ::testing::Values(FfmpegClip{"raw8", 32, 24, 4, 5, 0}, FfmpegClip{"raw24", 32, 24, 4, 5, 0},
+                                           FfmpegClip{"mjpeg", 32, 24, 4, 5, 3}, FfmpegClip{"cinepak", 32, 24, 4, 5, 0},
+                                           FfmpegClip{"msvideo1", 32, 24, 4, 5, 0}, FfmpegClip{"mpeg4", 32, 24, 7, 10, 0},
+                                           FfmpegClip{"huffyuv", 31, 23, 4, 5, 0}, FfmpegClip{"zmbv", 32, 24, 6, 12, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AviObjectReading, StreamsThatNoDecoderReadsAreRefusedNotShownBlank) {
+  const int handles = OpenAviHandleCount();
+  {
+    // A codec nobody has: no video stream to open.
+    ReadAvi unknown(TestDataPath("avi/unknown.avi"));
+    EXPECT_EQ(unknown.stream, 0u);
+    // Frames stored under "uncompressed" that are far too short for it.
+    ReadAvi shortFrames(TestDataPath("avi/qtrle.avi"));
+    ASSERT_NE(shortFrames.stream, 0u);
+    shortFrames.avi.GetFrameBitmap(0);
+    EXPECT_TRUE(shortFrames.avi.ErrorFlag());
+  }
+  EXPECT_EQ(OpenAviHandleCount(), handles);
+}
+
+// ---- Exports read back by another decoder ------------------------------------------------------------------
+
+// A rendered picture: a gradient with figures on it, moving with i.
+std::unique_ptr<TBitmap> RenderedFrame(int i) {
+  auto b = std::make_unique<TBitmap>();
+  MakePattern(*b, 96, 64, [i](int x, int y) {
+    return RGB(static_cast<std::uint8_t>(2 * x + 10 * i), static_cast<std::uint8_t>(3 * y + 40), static_cast<std::uint8_t>(160 - x));
+  });
+  b->Canvas().Brush().Color = RGB(250, 220, 40);
+  b->Canvas().Ellipse(10 + 6 * i, 8, 50 + 6 * i, 48);
+  b->Canvas().Brush().Color = RGB(30, 60, 200);
+  b->Canvas().FillRect(Rect(60, 30 - 4 * i, 90, 56 - 4 * i));
+  return b;
+}
+
+struct ExportCase {
+  const char* name;
+  VideoCompression answer;
+  double leastPsnr;  // infinity: exact
+};
+
+void PrintTo(const ExportCase& c, std::ostream* out) { *out << c.name; }
+
+class AviExportReadBack : public ::testing::TestWithParam<ExportCase> {
+ protected:
+  TempDir registry_;
+  ScopedEnvironment environment_{{{kRegistryFolderVariable, registry_.Path()}}};
+};
+
+TEST_P(AviExportReadBack, TheCompressorChosenFromTheDialogsStartReadsBackThroughOursAndLibavcodec) {
+  const ExportCase& c = GetParam();
+  ScriptedUiServices ui;
+  ui.videoCompressionAnswers.push_back(c.answer);
+  TempDir dir;
+  const std::string path = dir.File("export.avi");
+  std::vector<std::unique_ptr<TBitmap>> rendered;
+  for (int i = 0; i < 3; ++i) rendered.push_back(RenderedFrame(i));
+  {
+    TAVIObject avi;
+    const PAVIFILE file = avi.CreateAVIFile(path, 12);
+    const PAVISTREAM stream = avi.CreateVideoStream(file, *rendered[0]);
+    ASSERT_NE(stream, 0u);
+    for (int i = 0; i < 3; ++i) avi.WriteFrame(file, stream, *rendered[static_cast<std::size_t>(i)], i, AVIIF_KEYFRAME);
+    avi.ReleaseStream(stream);
+    ASSERT_TRUE(avi.CloseAVIFile(file));
+  }
+  // A new registry: the dialog starts at full frames and the default quality.
+  ASSERT_EQ(ui.videoCompressionRequests.size(), 1u);
+  EXPECT_EQ(ui.videoCompressionRequests[0], (VideoCompression{0, 7500}));
+
+  const LibavVideo libav = DecodeWithLibav(path);
+  ASSERT_EQ(libav.frames.size(), 3u);
+  EXPECT_EQ(libav.frameRate, 12);
+  ReadAvi ours(path);
+  ASSERT_EQ(ours.avi.FrameCount(), 3);
+  for (int i = 0; i < 3; ++i) {
+    const VideoFrame render = FrameOf(*rendered[static_cast<std::size_t>(i)]);
+    const VideoFrame read = FrameOf(*ours.avi.GetFrameBitmap(i));
+    EXPECT_GE(Psnr(read, render), c.leastPsnr) << "our reader, frame " << i;
+    EXPECT_GE(Psnr(libav.frames[static_cast<std::size_t>(i)], render), c.leastPsnr) << "libavcodec, frame " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachCompressor, AviExportReadBack,
+    ::testing::Values(ExportCase{"FullFrames", {0, 7500}, std::numeric_limits<double>::infinity()},
+                      // Motion JPEG at the quality the dialog started with.
+                      ExportCase{"MotionJpegAtTheDefaultQuality", {comptypeMJPG, 7500}, 25.0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class AviCompressorMemory : public ::testing::Test {
+ protected:
+  // The compressor the next export's dialog starts at.
+  VideoCompression NextStart() {
+    ScriptedUiServices ui;
+    TempDir dir;
+    TAVIObject avi;
+    auto bitmap = SolidBitmap(8, 8, clRed);
+    const PAVIFILE file = avi.CreateAVIFile(dir.File("n.avi"), 10);
+    EXPECT_ANY_THROW(avi.CreateVideoStream(file, *bitmap));  // cancelled
+    avi.CloseAVIFile(file);
+    return ui.videoCompressionRequests.empty() ? VideoCompression{} : ui.videoCompressionRequests[0];
+  }
+  void Export(const VideoCompression& answer) {
+    ScriptedUiServices ui;
+    ui.videoCompressionAnswers.push_back(answer);
+    TempDir dir;
+    TAVIObject avi;
+    auto bitmap = SolidBitmap(8, 8, clRed);
+    const PAVIFILE file = avi.CreateAVIFile(dir.File("e.avi"), 10);
+    const PAVISTREAM stream = avi.CreateVideoStream(file, *bitmap);
+    avi.ReleaseStream(stream);
+    avi.CloseAVIFile(file);
+  }
+  TempDir registry_;
+  ScopedEnvironment environment_{{{kRegistryFolderVariable, registry_.Path()}}};
+};
+
+TEST_F(AviCompressorMemory, TheNextExportStartsAtTheLastChoiceKeptInTheRegistry) {
+  EXPECT_EQ(NextStart(), (VideoCompression{0, 7500}));
+  Export({comptypeMJPG, 3000});
+  EXPECT_EQ(NextStart(), (VideoCompression{comptypeMJPG, 3000}));
+  // A cancelled dialog changes nothing.
+  EXPECT_EQ(NextStart(), (VideoCompression{comptypeMJPG, 3000}));
+  Export({0, 10000});
+  EXPECT_EQ(NextStart(), (VideoCompression{0, 10000}));
+  TRegIniFile key("SOFTWARE\\ZorvanSoft\\Glowsmith");
+  EXPECT_EQ(key.ReadString("Video Compression", "Compressor", ""), "DIB ");
+  EXPECT_EQ(key.ReadInteger("Video Compression", "Quality", -1), 10000);
+}
+
+TEST_F(AviCompressorMemory, ValuesTheWriterDoesNotKnowStartAtTheDefaults) {
+  TRegIniFile key("SOFTWARE\\ZorvanSoft\\Glowsmith");
+  for (const auto& [handler, quality] : std::vector<std::pair<std::string, std::string>>{
+           {"XVID", "5000"}, {"MJPG", "10001"}, {"MJPG", "-1"}, {"MJPG", "high"}, {"", "5000"}}) {
+    key.WriteString("Video Compression", "Compressor", handler);
+    key.WriteString("Video Compression", "Quality", quality);
+    EXPECT_EQ(NextStart(), (VideoCompression{0, 7500})) << handler << " " << quality;
+  }
 }
 
 // ---- Clips ------------------------------------------------------------------------------------------------

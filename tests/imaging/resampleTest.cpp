@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -280,3 +282,67 @@ TEST(ResampleReference, EqualsThePlainFloatResamplerWithinOneLevelUpDownAndKeyed
     }
   }
 }
+
+// ---- A series of frames ----------------------------------------------------------------------------
+
+namespace {
+
+struct SeriesCase {
+  const char* name;
+  int sourceWidth, sourceHeight, targetWidth, targetHeight;
+};
+
+void PrintTo(const SeriesCase& c, std::ostream* os) { *os << c.name; }
+
+class SeriesResampling : public testing::TestWithParam<SeriesCase> {};
+
+// A noisy picture with a few blocks moved each frame, one across an edge,
+// and now and then a frame that changes nothing or everything.
+void MakeSeriesFrame(TBitmap& frame, int width, int height, int n) {
+  std::mt19937 noise(7);
+  MakeFilled(frame, width, height, clWhite);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      frame.SetPixel(x, y, RGB(static_cast<std::uint8_t>(x * 3), static_cast<std::uint8_t>(y * 5),
+                               static_cast<std::uint8_t>(noise())));
+  if (n % 5 == 4) n -= 1;  // the same as the frame before
+  const bool flipped = n % 7 == 6;  // every pixel changes
+  frame.Canvas().Brush().Color = clRed;
+  frame.Canvas().FillRect(Rect(2 * n, 3, 2 * n + 6, 9));
+  frame.Canvas().Brush().Color = clNavy;
+  frame.Canvas().FillRect(Rect(width - 4 - n, height - 5, width + 2 - n, height));
+  frame.Canvas().Brush().Color = clLime;
+  frame.Canvas().FillRect(Rect(-2, n % 11, 2, n % 11 + 1));
+  if (flipped)
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) frame.SetPixel(x, y, frame.Pixel(x, y) ^ 0x010101);
+}
+
+}  // namespace
+
+TEST_P(SeriesResampling, EveryFrameIsWhatScalingItWholeGivesWithinOneLevel) {
+  const SeriesCase& c = GetParam();
+  TSeriesResampler series;
+  for (int n = 0; n < 16; ++n) {
+    TBitmap frame, whole, changed;
+    MakeSeriesFrame(frame, c.sourceWidth, c.sourceHeight, n);
+    MakeFilled(whole, c.targetWidth, c.targetHeight, clBlack);
+    MakeFilled(changed, c.targetWidth, c.targetHeight, clFuchsia);
+    ResampleBitmapDefault(frame, whole, false, 0);
+    series.Resample(frame, changed);
+    ASSERT_EQ(changed.PixelFormat(), pf24bit);
+    int largest = 0;
+    for (int y = 0; y < c.targetHeight; ++y)
+      for (int x = 0; x < c.targetWidth; ++x) {
+        const TColor a = whole.Pixel(x, y), b = changed.Pixel(x, y);
+        largest = std::max({largest, std::abs(GetRValue(a) - GetRValue(b)), std::abs(GetGValue(a) - GetGValue(b)),
+                            std::abs(GetBValue(a) - GetBValue(b))});
+      }
+    ASSERT_LE(largest, 1) << "frame " << n;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ReducingEnlargingAndOddSizes, SeriesResampling,
+                         testing::Values(SeriesCase{"Reducing", 64, 48, 48, 36}, SeriesCase{"Enlarging", 40, 30, 80, 60},
+                                         SeriesCase{"Odd", 37, 23, 61, 11}, SeriesCase{"Tiny", 3, 20, 9, 40}),
+                         [](const testing::TestParamInfo<SeriesCase>& info) { return std::string(info.param.name); });

@@ -95,8 +95,10 @@ TEST(RunProgramTest, StartsInTheFolderWithQuotedArgumentsTogetherWithoutChanging
   EXPECT_EQ(RunProgram("mark.sh \"two words\"", dir.Path()), "");
   ASSERT_NE(::getcwd(after, sizeof after), nullptr);
   EXPECT_STREQ(before, after);
-  for (int i = 0; i < 200 && TempDir::ReadFile(dir.File("out.txt")).empty(); ++i) ::usleep(10000);
-  EXPECT_EQ(TempDir::ReadFile(dir.File("out.txt")), "1:two words:" + dir.Path() + "\n");
+  // The program runs on its own: its line is waited for, two seconds at most.
+  const std::string expected = "1:two words:" + dir.Path() + "\n";
+  for (int i = 0; i < 200 && TempDir::ReadFile(dir.File("out.txt")) != expected; ++i) ::usleep(10000);
+  EXPECT_EQ(TempDir::ReadFile(dir.File("out.txt")), expected);
 }
 
 // ---- Matrices ------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 #include "tests/support/AviTestFiles.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -259,9 +260,35 @@ TEST(AviSaveOptions, TheChooserAnswersOrCancels) {
   ASSERT_TRUE(AVISaveOptions(0, options));
   EXPECT_EQ(options.fccHandler, comptypeMJPG);
   EXPECT_EQ(options.dwQuality, 6000u);
+  EXPECT_NE(options.dwFlags & AVICOMPRESSF_VALID, 0u);
   EXPECT_FALSE(AVISaveOptions(0, options));
   ASSERT_EQ(ui.videoCompressionRequests.size(), 2u);
-  EXPECT_EQ(ui.videoCompressionRequests[1].handler, comptypeMJPG);
+  EXPECT_EQ(ui.videoCompressionRequests[1], (VideoCompression{comptypeMJPG, 6000}));
+}
+
+TEST(AviSaveOptions, OptionsNeverChosenStartAtFullFramesAndTheDefaultQuality) {
+  // {handler, quality, flags} given, and where the chooser starts.
+  struct Case {
+    FOURCC handler;
+    std::uint32_t quality, flags;
+    VideoCompression start;
+  };
+  const Case cases[] = {{0, 0, 0, {0, 7500}},
+                        {comptypeMJPG, 0, 0, {0, 7500}},
+                        {comptypeMJPG, 0, AVICOMPRESSF_VALID, {comptypeMJPG, 0}},
+                        {comptypeMJPG, 10000, AVICOMPRESSF_VALID, {comptypeMJPG, 10000}},
+                        {comptypeMJPG, 10001, AVICOMPRESSF_VALID, {comptypeMJPG, 7500}},
+                        {comptypeMJPG, 0xFFFFFFFFu, AVICOMPRESSF_VALID, {comptypeMJPG, 7500}}};
+  for (const Case& c : cases) {
+    ScriptedUiServices ui;
+    TAVICompressOptions options;
+    options.fccHandler = c.handler;
+    options.dwQuality = c.quality;
+    options.dwFlags = c.flags;
+    EXPECT_FALSE(AVISaveOptions(0, options));
+    ASSERT_EQ(ui.videoCompressionRequests.size(), 1u);
+    EXPECT_EQ(ui.videoCompressionRequests[0], c.start) << c.handler << " " << c.quality << " " << c.flags;
+  }
 }
 
 TEST(AviReadingFrames, EightBitFramesKeepTheirColourTable) {
@@ -468,6 +495,112 @@ TEST(AviHostileFiles, TruncatedAnywhereNeverCrashes) {
     if (avi.result != AVIERR_OK) continue;
     const std::int32_t length = AVIStreamLength(avi.video);
     for (std::int32_t i = 0; i < length; ++i) AVIStreamGetFrame(avi.reader, i);
+  }
+}
+
+// ---- Codecs of the codec library ------------------------------------------------------------------------
+
+// The stored frames and the format of the first video stream of a file.
+struct StoredVideo {
+  std::string format;
+  std::vector<std::string> frames;
+};
+
+StoredVideo StoredVideoOf(const std::string& path) {
+  StoredVideo video;
+  OpenedAvi avi(path);
+  std::int32_t size = 0;
+  AVIStreamReadFormat(avi.video, 0, nullptr, &size);
+  video.format.resize(static_cast<std::size_t>(size));
+  AVIStreamReadFormat(avi.video, 0, video.format.data(), &size);
+  for (std::int32_t i = 0; i < AVIStreamLength(avi.video); ++i) {
+    std::int32_t bytes = 0;
+    AVIStreamRead(avi.video, i, 1, nullptr, 0, &bytes, nullptr);
+    std::string frame(static_cast<std::size_t>(bytes), '\0');
+    AVIStreamRead(avi.video, i, 1, frame.data(), bytes, nullptr, nullptr);
+    video.frames.push_back(frame);
+  }
+  return video;
+}
+
+// A file of the stored frames in the order given (-1: an empty chunk); the
+// index flags every keyEvery-th stored frame as a key frame (none for 0).
+AviTestFile Rebuilt(const StoredVideo& video, const std::vector<int>& order, int keyEvery = 1) {
+  AviTestFile f{.streams = {{.format = video.format}}};
+  for (const int i : order) {
+    const bool key = keyEvery > 0 && i >= 0 && i % keyEvery == 0;
+    f.chunks.push_back({"00dc", i < 0 ? "" : video.frames[static_cast<std::size_t>(i)], key ? AVIIF_KEYFRAME : 0});
+  }
+  return f;
+}
+
+TEST(AviCodecStreams, CodecsTheReaderDoesNotDecodeItselfComeThroughTheCodecLibrary) {
+  for (const char* name : {"cinepak", "msvideo1", "mpeg4", "huffyuv", "zmbv"}) {
+    OpenedAvi avi(TestDataPath(std::string("avi/") + name + ".avi"));
+    ASSERT_NE(avi.reader, 0u) << name;
+    const std::int32_t length = AVIStreamLength(avi.video);
+    EXPECT_GE(length, 4) << name;
+    for (std::int32_t i = length - 1; i >= 0; --i) {
+      const std::uint8_t* dib = AVIStreamGetFrame(avi.reader, i);
+      ASSERT_NE(dib, nullptr) << name << " " << i;
+      const TBitmapInfoHeader h = LoadDibHeader(dib);
+      EXPECT_EQ(h.biBitCount, 24);
+      EXPECT_EQ(h.biCompression, BI_RGB);
+      EXPECT_EQ(std::pair(h.biWidth, h.biHeight), name == std::string("huffyuv") ? std::pair(31, 23) : std::pair(32, 24));
+    }
+  }
+  OpenedAvi unknown(TestDataPath("avi/unknown.avi"));
+  EXPECT_EQ(unknown.result, AVIERR_OK);
+  EXPECT_NE(unknown.video, 0u);
+  EXPECT_EQ(unknown.reader, 0u);
+}
+
+TEST(AviCodecStreams, EmptyChunksRepeatTheFrameBeforeAndFramesWithoutKeyFlagsDecodeFromTheStart) {
+  TempDir dir;
+  const StoredVideo video = StoredVideoOf(TestDataPath("avi/mpeg4.avi"));
+  ASSERT_EQ(video.frames.size(), 7u);
+  OpenedAvi original(TestDataPath("avi/mpeg4.avi"));
+  std::vector<Pixels> frames;
+  for (std::int32_t i = 0; i < 7; ++i) frames.push_back(Pixels24(AVIStreamGetFrame(original.reader, i)));
+
+  // The file has a key frame every 3 frames.
+  OpenedAvi gaps(dir.WriteFile("gaps.avi", Rebuilt(video, {0, 1, -1, -1, 2, 3}, 3).Build()));
+  const int shown[] = {0, 1, 1, 1, 2, 3};
+  for (std::int32_t i = 5; i >= 0; --i) EXPECT_EQ(Pixels24(AVIStreamGetFrame(gaps.reader, i)), frames[shown[i]]) << i;
+
+  // An index that flags no key frame at all.
+  OpenedAvi noKeys(dir.WriteFile("nokeys.avi", Rebuilt(video, {0, 1, 2, 3, 4, 5, 6}, 0).Build()));
+  for (const std::int32_t i : {5, 2, 6, 0, 4}) EXPECT_EQ(Pixels24(AVIStreamGetFrame(noKeys.reader, i)), frames[i]) << i;
+}
+
+TEST(AviHostileFiles, CodecStreamsOfImpossibleSizesOrDamagedFramesFailWithoutCrashing) {
+  TempDir dir;
+  auto readerFor = [&](std::int32_t width, std::int32_t height, const std::string& data) {
+    AviTestFile f{.streams = {{.format = DibFormat(width, height, 24, MakeFourCC('c', 'v', 'i', 'd'))}},
+                  .chunks = {{"00dc", data}}};
+    OpenedAvi avi(dir.WriteFile("c.avi", f.Build()));
+    return std::pair(avi.reader != 0, avi.reader != 0 && AVIStreamGetFrame(avi.reader, 0) != nullptr);
+  };
+  EXPECT_EQ(readerFor(65536, 2, "x"), std::pair(false, false));
+  EXPECT_EQ(readerFor(2, -65536, "x"), std::pair(false, false));
+  EXPECT_EQ(readerFor(8193, 8192, "x"), std::pair(false, false));  // past 2^26 pixels
+  EXPECT_EQ(readerFor(0, 8, "x"), std::pair(false, false));
+  EXPECT_EQ(readerFor(8192, 8192, std::string(64, '\x11')), std::pair(true, false));
+  EXPECT_EQ(readerFor(16, 16, ""), std::pair(true, false));
+
+  // Every stored frame cut short or with bytes changed.
+  for (const char* name : {"cinepak", "msvideo1", "mpeg4", "huffyuv", "zmbv"}) {
+    const StoredVideo video = StoredVideoOf(TestDataPath(std::string("avi/") + name + ".avi"));
+    for (std::size_t damage = 0; damage < 6; ++damage) {
+      StoredVideo damaged = video;
+      for (std::string& frame : damaged.frames) {
+        if (damage < 3) frame.resize(frame.size() * damage / 3);
+        for (std::size_t at = damage; damage >= 3 && at < frame.size(); at += 7 * damage) frame[at] ^= '\x5A';
+      }
+      OpenedAvi avi(dir.WriteFile("d.avi", Rebuilt(damaged, {0, 1, 2, 3}, 3).Build()));
+      ASSERT_NE(avi.reader, 0u);
+      for (const std::int32_t i : {3, 0, 1, 2}) AVIStreamGetFrame(avi.reader, i);
+    }
   }
 }
 

@@ -3,9 +3,13 @@
 #include "tests/scene/ProjectTestSupport.h"
 #include "tests/support/AviTestFiles.h"
 #include "tests/support/ScriptedUiServices.h"
+#include "tests/support/GiflibFrames.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -80,7 +84,8 @@ TEST_F(AnimationImport, EachGifImageBecomesASpriteShownForItsOwnRunOfSteps) {
   scene.ImportAnimation(path, 0, 0);
   EXPECT_EQ(scene.Failed, 0);
   ASSERT_EQ(scene.SpriteCount(), 3);
-  const std::pair<int, int> intervals[] = {{1, 2}, {3, 5}, {6, 9}};
+  // Each image spans its delay in steps: 1, 2 and 3 steps of 100 ms.
+  const std::pair<int, int> intervals[] = {{1, 1}, {2, 3}, {4, 6}};
   for (int i = 0; i < 3; ++i) {
     TSprite& sprite = scene.Sprite(i);
     ASSERT_EQ(sprite.FrameCount(), 1);
@@ -93,17 +98,19 @@ TEST_F(AnimationImport, EachGifImageBecomesASpriteShownForItsOwnRunOfSteps) {
     EXPECT_EQ(sprite.Motion().Step(0).Kind, mskHold);
     EXPECT_EQ(sprite.Motion().Step(0).Duration, -1);
   }
-  EXPECT_EQ(scene.StepCount, 9);
+  EXPECT_EQ(scene.StepCount, 6);
   EXPECT_EQ(std::pair(scene.Width, scene.Height), std::pair(6, 4));
   EXPECT_EQ(scene.BackgroundMode, bgmFillAndPicture);
   EXPECT_EQ(progress, (std::vector<P>{P{0, 1}, P{1, 2}, P{2, 2}, P{3, 2}}));
 }
 
-TEST_F(AnimationImport, ADelayBelowFiveCountsAsFiveAndAZeroDurationBecomesFour) {
+TEST_F(AnimationImport, ADelayBelowFiveCountsAsFiveAndAnImageSpansAtLeastOneStep) {
   scene.ImportAnimation(WriteGif(dir, {{clRed, 0}, {clBlue, 3}}), 0, 0);
   ASSERT_EQ(scene.SpriteCount(), 2);
-  EXPECT_EQ(scene.Sprite(0).Frame(0).Duration(), 4);
-  EXPECT_EQ(scene.Sprite(1).Frame(0).Duration(), 4);
+  EXPECT_EQ(scene.Sprite(0).Frame(0).Duration(), 1);
+  EXPECT_EQ(scene.Sprite(1).Frame(0).Duration(), 1);
+  EXPECT_EQ(std::pair(scene.Sprite(1).Interval(0).StartStep, scene.Sprite(1).Interval(0).EndStep), std::pair(2, 2));
+  EXPECT_EQ(scene.StepCount, 2);
   TAnimatedScene other;
   other.Timer().SetInterval(0);
   other.ImportAnimation(WriteGif(dir, {{clRed, 50}}, "b.gif"), 0, 0);
@@ -115,7 +122,7 @@ TEST_F(AnimationImport, ImagesNotRemovedStayUntilStep1000AndTheSceneCoversEveryO
   scene.ImportAnimation(WriteGif(dir, {{clLime, 10, 1, 0, 0, true}, {clBlue, 10, 2, 20, 5}}), 0, 0);
   ASSERT_EQ(scene.SpriteCount(), 2);
   EXPECT_EQ(scene.Sprite(0).Interval(0).EndStep, 1000);
-  EXPECT_EQ(scene.Sprite(1).Interval(0).StartStep, 3);
+  EXPECT_EQ(scene.Sprite(1).Interval(0).StartStep, 2);
   const TMovingStep& hold = scene.Sprite(1).Motion().Step(0);
   EXPECT_DOUBLE_EQ(hold.StartX, 20);
   EXPECT_DOUBLE_EQ(hold.StartY, 5);
@@ -139,7 +146,7 @@ TEST_F(AnimationImport, TheCancelFlagStopsAfterTheCurrentImage) {
   EXPECT_EQ(scene.Failed, 0);
   EXPECT_EQ(scene.SpriteCount(), 2);
   EXPECT_EQ(progress, (std::vector<P>{P{0, 1}, P{1, 2}, P{2, 2}, P{1, 1}}));
-  EXPECT_EQ(scene.StepCount, 4);
+  EXPECT_EQ(scene.StepCount, 2);
 }
 
 TEST_F(AnimationImport, AFileOfAnotherKindOrWithoutImagesFails) {
@@ -163,6 +170,43 @@ TEST_F(AnimationImport, AFileOfAnotherKindOrWithoutImagesFails) {
   TAnimatedScene missing;
   missing.ImportAnimation(dir.File("missing.gif"), 0, 0);
   EXPECT_EQ(missing.Failed, 1);
+}
+
+// A file another encoder wrote, with delays of 10, 20, 30 and 40 hundredths.
+TEST_F(AnimationImport, EachImageSpansItsDelayInStepsSoTheSceneLastsAsLongAsTheFile) {
+  const std::string path = TestDataPath("gif/delays.gif");
+  const GiflibAnimation reference = DecodeWithGiflib(path);
+  for (const int interval : {10, 30, 50, 70, 100, 250}) {
+    TAnimatedScene imported;
+    imported.Timer().SetInterval(interval);
+    imported.ImportAnimation(path, 0, 4);
+    ASSERT_EQ(imported.Failed, 0) << interval;
+    ASSERT_EQ(imported.SpriteCount(), static_cast<int>(reference.frames.size())) << interval;
+    int start = 1;
+    for (int i = 0; i < imported.SpriteCount(); ++i) {
+      const int steps = std::max(1, static_cast<int>(std::lround(reference.frames[i].delayCs * 10.0 / interval)));
+      const TStartAndFinish& shown = imported.Sprite(i).Interval(0);
+      EXPECT_EQ(std::pair(shown.StartStep, shown.EndStep), std::pair(start, start + steps - 1))
+          << "image " << i << " at " << interval << " ms";
+      start += steps;
+    }
+    EXPECT_EQ(imported.StepCount, start - 1) << interval;
+  }
+  scene.Timer().SetInterval(50);
+  scene.ImportAnimation(path, 0, 4);
+  // 100 hundredths of a second are 20 steps of 50 ms.
+  EXPECT_EQ(scene.StepCount, 20);
+  EXPECT_EQ(std::pair(scene.Sprite(3).Interval(0).StartStep, scene.Sprite(3).Interval(0).EndStep), std::pair(13, 20));
+}
+
+TEST_F(AnimationImport, ATrailingCommentIsNoImageAndAZeroWideImageIsRefused) {
+  scene.ImportAnimation(TestDataPath("gif/trailing-comment.gif"), 0, 0);
+  EXPECT_EQ(scene.Failed, 0);
+  EXPECT_EQ(scene.SpriteCount(), 2);
+  TAnimatedScene zeroWide;
+  zeroWide.ImportAnimation(TestDataPath("gif/zero-wide.gif"), 0, 0);
+  EXPECT_EQ(zeroWide.Failed, 1);
+  EXPECT_EQ(zeroWide.LoadErrorText, "Cannot export animation.");
 }
 
 // ---- AVI -------------------------------------------------------------------------------------------------------

@@ -5,8 +5,10 @@
 #include "scene/SpriteU.h"
 #include "tests/scene/SceneTestSupport.h"
 #include "tests/support/FakeSystemValues.h"
+#include "tests/support/LibavFrames.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +108,54 @@ TEST_F(AviPictures, AKeptClipShowsFrame1PlaysByTimeStartsAgainPastItsEndAndIsCop
   copy.Assign(frame);
   EXPECT_EQ(copy.SourceKept, 1);
   EXPECT_NE(copy.AviSource(), nullptr);
+}
+
+TEST_F(AviPictures, FramesOfAClipInACodecTheReaderLeavesToTheCodecLibraryAreFfmpegsFrames) {
+  const std::vector<VideoFrame> expected = ReadBgr24Frames(TestDataPath("avi/cinepak.bgr24"), 32, 24);
+  ASSERT_EQ(expected.size(), 4u);
+  scene.Timer().SetInterval(100);
+  // Frames 1 to 3 of the clip (0-based), asked for beyond its end.
+  EXPECT_EQ(sprite.AddPictureFile(TestDataPath("avi/cinepak.avi"), false, 0, 1, 10, false), 2);
+  ASSERT_EQ(sprite.FrameCount(), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(sprite.Frame(i).Duration(), 2);  // 5 frames a second in a 100 ms scene
+    EXPECT_EQ(MaxChannelDifference(FrameOf(sprite.Frame(i).DisplayImage), expected[static_cast<std::size_t>(i + 1)]), 0)
+        << i;
+  }
+}
+
+// A codec nobody has, and frames stored as uncompressed that are too short
+// for it (what ffmpeg makes of QuickTime RLE in an AVI file).
+class UnreadableClips : public AviPictures, public testing::WithParamInterface<const char*> {};
+
+TEST_P(UnreadableClips, AddNoFramesAndFailWhetherTakenAsFramesOrKeptWhole) {
+  const std::string name = TestDataPath(std::string("avi/") + GetParam());
+  EXPECT_EQ(sprite.AddPictureFile(name, false, 0, 0, 4, false), -1);
+  EXPECT_EQ(sprite.AddPictureFile(name, false, 0, -1, -1, true), -1);
+  ASSERT_EQ(sprite.FrameCount(), 1);  // only the empty frame that every sprite keeps
+  EXPECT_TRUE(sprite.Frame(0).FileName.empty());
+  EXPECT_NE(sprite.Frame(0).Kind, fkPicture);
+
+  TAnimatedScene opened;
+  opened.ImportAnimation(name, 0, 4);
+  EXPECT_EQ(opened.Failed, 1);
+  EXPECT_EQ(opened.SpriteCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(CodecAndFrames, UnreadableClips, testing::Values("unknown.avi", "qtrle.avi"));
+
+TEST_F(AviPictures, AnMpeg4ClipOpensAsASceneOfItsFramesAtItsRate) {
+  const std::vector<VideoFrame> expected = ReadBgr24Frames(TestDataPath("avi/mpeg4.bgr24"), 32, 24);
+  TAnimatedScene opened;
+  opened.ImportAnimation(TestDataPath("avi/mpeg4.avi"), 0, 7);
+  ASSERT_EQ(opened.Failed, 0);
+  ASSERT_EQ(opened.SpriteCount(), 1);
+  EXPECT_EQ(std::pair(opened.Width, opened.Height), std::pair(32, 24));
+  EXPECT_EQ(opened.Timer().Interval(), 100);
+  const TSprite& clip = opened.Sprite(0);
+  ASSERT_EQ(clip.FrameCount(), 7);
+  for (int i = 0; i < 7; ++i)
+    EXPECT_EQ(MaxChannelDifference(FrameOf(clip.Frame(i).DisplayImage), expected[static_cast<std::size_t>(i)]), 0) << i;
 }
 
 TEST_F(AviPictures, AnAviBackgroundShowsTheFirstFrame) {

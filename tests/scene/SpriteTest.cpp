@@ -8,9 +8,13 @@
 #include "scene/SceneGlobals.h"
 #include "scene/SpriteU.h"
 #include "tests/scene/SceneTestSupport.h"
+#include "tests/support/GiflibFrames.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 namespace {
 
@@ -355,6 +359,66 @@ TEST_F(PictureFiles, APartOfAGifStartsAtTheChosenImageAndAWholeGifPlaysInOneFram
   ASSERT_EQ(sprite.FrameCount(), 3);
   EXPECT_EQ(sprite.Frame(2).SourceKind, fskGif);
   EXPECT_TRUE(sprite.Frame(2).PlaysKeptSource());
+}
+
+// ---- GIFs as other viewers show them ------------------------------------------------------------------
+
+// Where an imported frame differs from giflib's composed frame: a pixel
+// transparent in one and not in the other, or visible in another colour.
+std::string DifferencesFromGiflib(const TFrame& frame, const GiflibAnimation& reference, const GiflibFrame& expected) {
+  std::ostringstream out;
+  int shown = 0;
+  for (int y = 0; y < frame.Picture.Height(); ++y) {
+    for (int x = 0; x < frame.Picture.Width(); ++x) {
+      const TColor ours = frame.Picture.Pixel(x, y);
+      const bool oursTransparent = frame.Transparent() && ours == frame.TransparentColor();
+      const std::uint32_t theirs = expected.PixelAt(reference.width, x, y);
+      const bool theirsTransparent = (theirs >> 24) == 0;
+      const TColor theirColor = RGB((theirs >> 16) & 0xFF, (theirs >> 8) & 0xFF, theirs & 0xFF);
+      if (oursTransparent == theirsTransparent && (oursTransparent || ours == theirColor)) continue;
+      if (shown++ < 5)
+        out << " (" << x << "," << y << "): ours " << (oursTransparent ? "transparent" : "opaque") << " " << std::hex
+            << ours << ", giflib " << (theirsTransparent ? "transparent" : "opaque") << " " << theirColor << std::dec;
+    }
+  }
+  return shown == 0 ? "" : std::to_string(shown) + " pixels differ:" + out.str();
+}
+
+class GifAsViewersShowIt : public PictureFiles, public testing::WithParamInterface<const char*> {};
+
+TEST_P(GifAsViewersShowIt, EachFrameIsTheComposedImageTransparentExactlyWhereGiflibsIs) {
+  const std::string path = TestDataPath(std::string("gif/") + GetParam());
+  const GiflibAnimation reference = DecodeWithGiflib(path);
+  ASSERT_EQ(Add(path), static_cast<int>(reference.frames.size()) - 1);
+  ASSERT_EQ(sprite.FrameCount(), static_cast<int>(reference.frames.size()));
+  for (int i = 0; i < sprite.FrameCount(); ++i) {
+    const TFrame& frame = sprite.Frame(i);
+    ASSERT_EQ(std::pair(frame.Picture.Width(), frame.Picture.Height()), std::pair(reference.width, reference.height));
+    EXPECT_EQ(DifferencesFromGiflib(frame, reference, reference.frames[static_cast<std::size_t>(i)]), "")
+        << "frame " << i + 1;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(FilesOfOtherEncoders, GifAsViewersShowIt,
+                         testing::Values("reused-key.gif", "dispose-opaque.gif", "delays.gif",
+                                         "trailing-comment.gif"));
+
+TEST_F(PictureFiles, AFrameWhoseOpaquePixelsUseTheFirstTransparentColourGetsAKeyOfItsOwn) {
+  ASSERT_GE(Add(TestDataPath("gif/reused-key.gif")), 0);
+  ASSERT_EQ(sprite.FrameCount(), 3);
+  const TColor grey = RGB(0x80, 0x80, 0x80);
+  EXPECT_TRUE(sprite.Frame(0).Transparent());
+  EXPECT_EQ(sprite.Frame(0).TransparentColor(), grey) << "the file's own colour while no pixel shows it";
+  // Frame 2 covers the canvas: nothing is transparent, its grey square shows.
+  EXPECT_FALSE(sprite.Frame(1).Transparent());
+  EXPECT_EQ(sprite.Frame(1).Picture.Pixel(5, 3), grey);
+  EXPECT_EQ(sprite.Frame(2).Picture.Pixel(7, 3), grey) << "frame 2's grey through frame 3's transparent pixels";
+}
+
+TEST_F(PictureFiles, AGifWithoutAVisibleImageIsRefusedAndLeavesThePlaceholder) {
+  EXPECT_EQ(Add(TestDataPath("gif/zero-wide.gif")), -1);
+  ASSERT_EQ(sprite.FrameCount(), 1);
+  EXPECT_EQ(sprite.Frame(0).ImageWidth, 29) << "the placeholder";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QPointer>
 #include <QTest>
 #include <QWidget>
@@ -23,14 +24,18 @@ class RepaintCounter : public QObject {
     QApplication::setCursorFlashTime(flashTime_);
   }
 
-  // Lets the posted events of a change run, then counts for the time given;
-  // the events counted, one line per kind and widget ("" when none).
+  // Counts for watchMs at a time until a whole period passes without an
+  // event, for settleMs more at most: the events of the last period, one
+  // line per kind and widget ("" once the window is at rest).
   std::string CountAfterSettling(int settleMs, int watchMs) {
-    QTest::qWait(settleMs);
-    counts_.clear();
-    QTest::qWait(watchMs);
+    const QDeadlineTimer deadline(settleMs + watchMs);
     std::string report;
-    for (const auto& [name, count] : counts_) report += name + " x" + std::to_string(count) + "\n";
+    do {
+      counts_.clear();
+      QTest::qWait(watchMs);
+      report.clear();
+      for (const auto& [name, count] : counts_) report += name + " x" + std::to_string(count) + "\n";
+    } while (!report.empty() && !deadline.hasExpired());
     return report;
   }
 

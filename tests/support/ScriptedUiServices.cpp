@@ -8,6 +8,14 @@ T Next(std::deque<T>& answers, T fallback) {
   answers.pop_front();
   return answer;
 }
+
+template <typename Step, typename... Arguments>
+void RunNextStep(std::deque<Step>& steps, const Arguments&... arguments) {
+  if (steps.empty()) return;
+  const Step step = std::move(steps.front());
+  steps.pop_front();
+  if (step) step(arguments...);
+}
 }  // namespace
 
 int ScriptedUiServices::MessageBox(HWND owner, const std::string& text, const std::string& caption,
@@ -25,11 +33,7 @@ std::optional<FileDialogResult> ScriptedUiServices::ChooseOpenFile(const FileDia
   fileRequests.push_back(request);
   FileChooserPanel* panel = request.panel;
   if (panel != nullptr && panel->onShow) panel->onShow();
-  if (panel != nullptr && !fileChooserSteps.empty()) {
-    const auto step = std::move(fileChooserSteps.front());
-    fileChooserSteps.pop_front();
-    if (step) step(request);
-  }
+  if (panel != nullptr) RunNextStep(fileChooserSteps, request);
   std::optional<FileDialogResult> answer = Next<std::optional<FileDialogResult>>(fileAnswers, std::nullopt);
   // An answer scripted with one of the two forms gets the other, as the chooser gives both.
   if (answer && answer->fileNames.empty() && !answer->fileName.empty()) answer->fileNames = {answer->fileName};
@@ -45,7 +49,13 @@ std::optional<FileDialogResult> ScriptedUiServices::ChooseSaveFile(const FileDia
 
 std::optional<TColor> ScriptedUiServices::ChooseColor(TColor initial) {
   colorRequests.push_back(initial);
+  RunNextStep(colorChooserSteps);
   return Next<std::optional<TColor>>(colorAnswers, std::nullopt);
+}
+
+void ScriptedUiServices::SetCursor(TCursor cursor) {
+  cursors.push_back(cursor);
+  RunNextStep(cursorSteps, cursor);
 }
 
 std::optional<FontDescription> ScriptedUiServices::ChooseFont(const FontDescription&) {

@@ -39,6 +39,11 @@ class ScriptedUiServices final : public UiServices {
   // moving through files with request.panel->onSelectionChange, a look at the panel.
   std::deque<std::function<void(const FileDialogRequest&)>> fileChooserSteps;
   std::vector<TCursor> cursors;
+  // Steps run as the next colour choosers open and as the next cursors are
+  // set, before they answer: a step may throw, as a chooser that cannot be
+  // shown or memory that runs out.
+  std::deque<std::function<void()>> colorChooserSteps;
+  std::deque<std::function<void(TCursor)>> cursorSteps;
 
   int MessageBox(HWND owner, const std::string& text, const std::string& caption, unsigned flags) override;
   bool ShowNote(const std::string& caption, const std::string& text) override;
@@ -48,7 +53,7 @@ class ScriptedUiServices final : public UiServices {
   std::optional<FontDescription> ChooseFont(const FontDescription& initial) override;
   std::optional<std::string> ChooseFolder(const std::string& title, const std::string& initial) override;
   std::optional<VideoCompression> ChooseVideoCompression(HWND owner, const VideoCompression& initial) override;
-  void SetCursor(TCursor cursor) override { cursors.push_back(cursor); }
+  void SetCursor(TCursor cursor) override;
   // The beeps sounded.
   int beeps = 0;
   void Beep() override { ++beeps; }

@@ -79,11 +79,14 @@ TEST_F(PreviewPictureTest, BitmapsNameTheBitCountTheirHeaderStores) {
 }
 
 TEST_F(PreviewPictureTest, JpegsGiveTheDecodedFormat) {
-  Load(Jpeg(temp, "photo.jpg", 40, 30, false), preview);
-  EXPECT_TRUE(preview.handled);
-  EXPECT_EQ(preview.code, 6);
-  EXPECT_EQ(ColorCountText(preview.code), "16 mil.");
-  EXPECT_EQ(preview.picture.Width(), 40);
+  for (const char* name : {"photo.jpg", "photo.jpeg", "PHOTO.JPEG", "photo.Jpe"}) {
+    preview.picture.Assign(nullptr);
+    Load(Jpeg(temp, name, 40, 30, false), preview);
+    EXPECT_TRUE(preview.handled) << name;
+    EXPECT_EQ(preview.code, 6) << name;
+    EXPECT_EQ(ColorCountText(preview.code), "16 mil.");
+    EXPECT_EQ(preview.picture.Width(), 40) << name;
+  }
 
   Load(Jpeg(temp, "grey.JPG", 40, 30, true), preview);
   EXPECT_EQ(preview.code, 3);
@@ -92,7 +95,7 @@ TEST_F(PreviewPictureTest, JpegsGiveTheDecodedFormat) {
 
 TEST_F(PreviewPictureTest, UnknownExtensionsAreNotHandledAndChangeNothing) {
   MarkPicture(preview.picture);
-  for (const char* name : {"notes.txt", "photo.jpeg", "anim.gif.bak", "noextension"}) {
+  for (const char* name : {"notes.txt", "photo.jpeg.bak", "anim.gif.bak", "noextension"}) {
     Load(temp.WriteFile(name, "GIF89a"), preview, 4);
     EXPECT_FALSE(preview.handled) << name;
     EXPECT_EQ(preview.frames, 0) << "the count is set to 0 first";

@@ -11,6 +11,7 @@
 #include "tests/dialogs/core/ExportTestSupport.h"
 #include "tests/scene/SceneTestSupport.h"
 #include "tests/support/ErrorText.h"
+#include "tests/support/GiflibFrames.h"
 #include "tests/support/MotionSteps.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TempDir.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <set>
 
@@ -320,22 +322,27 @@ TEST_F(ExportScene, RemovingIdenticalPixelsMakesLaterImagesTransparent) {
   }
 }
 
-TEST_F(ExportScene, ATransparentSceneKeepsTheFirstImageAndRestoresTheOthers) {
+TEST_F(ExportScene, ATransparentSceneClearsEveryImageToTheBackground) {
   scene.TransparentBackground = 1;
   scene.TransparentColor = clWhite;
-  auto gif = ExportGif(1, 4);
-  const auto images = GifImages(*gif);
-  ASSERT_EQ(images.size(), 4u);
-  for (int k = 0; k < 4; ++k) {
-    EXPECT_TRUE(images[k]->Transparent()) << k;
-    EXPECT_EQ(images[k]->GetTransparentColor(), clWhite);
-    EXPECT_EQ(images[k]->Disposal(), k == 0 ? 1 : 2);
+  for (int flags : {0, static_cast<int>(rfShrinkToSmallestRectangle), 7}) {
+    SCOPED_TRACE("reductions " + std::to_string(flags));
+    settings.ReductionFlags = flags;
+    auto gif = ExportGif(1, 4);
+    const auto images = GifImages(*gif);
+    ASSERT_EQ(images.size(), 4u);
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_TRUE(images[k]->Transparent()) << k;
+      EXPECT_EQ(images[k]->GetTransparentColor(), clWhite);
+      EXPECT_EQ(images[k]->Disposal(), 2) << k;
+    }
+    EXPECT_EQ(images[0]->Pixels()->Data()[0], images[0]->TransparentIndex());
   }
-  EXPECT_EQ(images[0]->Pixels()->Data()[0], images[0]->TransparentIndex());
 }
 
-TEST_F(ExportScene, ACropWithoutTheTransparentColourStaysOpaque) {
-  // A transparent scene whose only change is inside an opaque block.
+TEST_F(ExportScene, ACroppedImageOfATransparentSceneHoldsEveryOpaquePixel) {
+  // A transparent scene whose only change is inside an opaque block: the
+  // image after it still holds both blocks, since the one before is cleared.
   scene.TransparentBackground = 1;
   scene.TransparentColor = clWhite;
   moving->Motion().ChangeStep(0, HoldAt(2, 2), moving);
@@ -348,11 +355,14 @@ TEST_F(ExportScene, ACropWithoutTheTransparentColourStaysOpaque) {
   ExportInterval(1, 2);
   engine.BuildGifFrames(false);
   ASSERT_EQ(engine.Frames().size(), 2u);
-  EXPECT_EQ(engine.Frames()[1]->Bitmap->Width(), 2);
-  EXPECT_EQ(engine.Frames()[1]->Transparent, 0);
+  const TSetOfBitmapsItem& second = *engine.Frames()[1];
+  // The green block at (2, 2) to the blue one at (40, 12), 6 x 6.
+  EXPECT_EQ((std::array<int, 4>{second.Left, second.Top, second.Bitmap->Width(), second.Bitmap->Height()}),
+            (std::array<int, 4>{2, 2, 44, 16}));
+  EXPECT_EQ(second.Transparent, 1);
   auto gif = engine.CreateGifFile();
   EXPECT_TRUE(GifImages(*gif)[0]->Transparent());
-  EXPECT_FALSE(GifImages(*gif)[1]->Transparent());
+  EXPECT_TRUE(GifImages(*gif)[1]->Transparent());
 }
 
 TEST_F(ExportScene, FinishWritesTheFramesPageEditsAndCodesAgainOnlyWhatTheEditsChanged) {
@@ -736,6 +746,15 @@ class ExportedPixels : public ExportScene {
     }
     return shown;
   }
+  // The scene and its export at the size, with the steps, over the colour.
+  void SizeScene(int width, int height, int steps, TColor background) {
+    scene.Width = width;
+    scene.Height = height;
+    scene.StepCount = steps;
+    engine.OutputWidth = width;
+    engine.OutputHeight = height;
+    MakeSolid(output, width, height, background);
+  }
   // A 6 x 5 magenta ellipse on the scene's white, moving right by 3 pixels a step.
   void AddMagentaSprite() {
     int index = 0;
@@ -775,12 +794,7 @@ class ExportedPixels : public ExportScene {
 };
 
 TEST_F(ExportedPixels, AMagentaSpriteKeepsItsColourWithPerFramePalettesAndAllReductions) {
-  scene.Width = 160;
-  scene.Height = 30;
-  scene.StepCount = 100;
-  engine.OutputWidth = 160;
-  engine.OutputHeight = 30;
-  MakeSolid(output, 160, 30, clWhite);
+  SizeScene(160, 30, 100, clWhite);
   moving->Motion().ChangeStep(0, HoldAt(0, 22), moving);
   AddManyColouredBlock(60);
   AddMagentaSprite();
@@ -906,3 +920,150 @@ TEST_F(ExportedPixels, ImagesDecidedAtTakeBackAreWrittenAsCodingThePicturesAfres
     EXPECT_EQ(ReadFile(dir.File("planned.gif")), GifBytes(*engine.CreateGifFile()));
   }
 }
+
+// ---- What other viewers show ------------------------------------------------------------------------
+
+namespace {
+
+constexpr TColor kSceneKey = RGB(0, 255, 0);
+
+// The largest channel difference of a giflib pixel (0xAARRGGBB) from a colour.
+int ChannelDifference(std::uint32_t argb, TColor color) {
+  return std::max({std::abs(static_cast<int>((argb >> 16) & 0xFF) - GetRValue(color)),
+                   std::abs(static_cast<int>((argb >> 8) & 0xFF) - GetGValue(color)),
+                   std::abs(static_cast<int>(argb & 0xFF) - GetBValue(color))});
+}
+
+// A custom palette of 256 colours without the scene's key: a cube of 6
+// levels of red and blue by 7 of green, then greys.
+TMaxLogPalette CustomTestPalette() {
+  TMaxLogPalette p;
+  p.palNumEntries = 256;
+  for (int i = 0; i < 256; ++i) {
+    TPaletteEntry& e = p.palPalEntry[static_cast<std::size_t>(i)];
+    if (i < 252) {
+      e = {static_cast<std::uint8_t>(51 * (i / 42)), static_cast<std::uint8_t>(42 * (i / 6 % 7)),
+           static_cast<std::uint8_t>(51 * (i % 6)), 0};
+    } else {
+      e = {static_cast<std::uint8_t>(60 * (i - 252)), static_cast<std::uint8_t>(60 * (i - 252)),
+           static_cast<std::uint8_t>(60 * (i - 252)), 0};
+    }
+  }
+  return p;
+}
+
+}  // namespace
+
+// A banner exported with every palette type and the reductions none, each
+// alone and all, decoded by giflib and composed as viewers compose it, is
+// compared with the editor's render: on a transparent scene (key
+// RGB(0, 255, 0), with sprites of colours next to the key and of more
+// colours than a palette holds) and on an opaque one.
+class ExportedForViewers : public ExportedPixels, public testing::WithParamInterface<std::tuple<bool, int>> {
+ protected:
+  void BuildBanner(bool keyed) {
+    const TColor background = keyed ? kSceneKey : RGB(230, 240, 255);
+    SizeScene(120, 40, 24, background);
+    scene.FillColor = background;
+    scene.SetBackground(false, bgmFillAndPicture, "", background, background, ppNone, nullptr);
+    scene.TransparentBackground = keyed ? 1 : 0;
+    scene.TransparentColor = kSceneKey;
+    engine.CustomPalette = CustomTestPalette();
+    AddCloseColoursBlock();
+    AddNearKeyBlock();
+  }
+  // A 50 x 20 block of some 500 colours close together, sliding right by a
+  // pixel a step: more colours than a palette holds, in few of the bins of
+  // the optimized palettes (which would leave out the other sprites' rare
+  // colours for colours spread over many bins).
+  void AddCloseColoursBlock() {
+    int index = 0;
+    TSprite& sprite = *scene.AddSprite(index);
+    TBitmap picture;
+    MakeSolid(picture, 50, 20, clWhite);
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 50; ++x)
+        picture.SetPixel(x, y, RGB(static_cast<std::uint8_t>(100 + x / 2), static_cast<std::uint8_t>(60 + y),
+                                   static_cast<std::uint8_t>(180 + (x + 3 * y) % 32)));
+    sprite.AddFrame()->SetPicture(picture, false, 0, -1, -1);
+    sprite.Motion().AddStepWith(LineFrom(20, 0, 120, 0, 1), &sprite);
+  }
+  // A 12 x 8 block of greens one to a few levels from the key, moving left.
+  void AddNearKeyBlock() {
+    int index = 0;
+    TSprite& sprite = *scene.AddSprite(index);
+    TBitmap picture;
+    MakeSolid(picture, 12, 8, RGB(0, 254, 0));
+    for (int x = 0; x < 12; ++x) {
+      picture.SetPixel(x, 0, RGB(0, static_cast<std::uint8_t>(250 + x % 5), 0));
+      picture.SetPixel(x, 7, RGB(static_cast<std::uint8_t>(x % 4), 255, static_cast<std::uint8_t>(x % 3 + 1)));
+    }
+    sprite.AddFrame()->SetPicture(picture, false, 0, -1, -1);
+    sprite.Motion().AddStepWith(LineFrom(100, 28, 10, 28, 3), &sprite);
+  }
+  // The exported GIF as giflib composes it, one picture per step (an image
+  // shows for as many steps as its delay holds).
+  std::vector<GiflibFrame> ViewedSteps(int flags, int count, GiflibAnimation& animation) {
+    settings.ReductionFlags = flags;
+    engine.SetExportName(dir.File("viewed.gif"));
+    ExportInterval(1, count);
+    engine.BuildGifFrames(false);
+    EXPECT_EQ(engine.SaveGif(), TExportOutcome::Done);
+    animation = DecodeWithGiflib(dir.File("viewed.gif"));
+    std::vector<GiflibFrame> steps;
+    const int stepDelay = 67 / 10;
+    for (const GiflibFrame& frame : animation.frames)
+      for (int n = 0; n < std::max(frame.delayCs / stepDelay, 1); ++n) steps.push_back(frame);
+    return steps;
+  }
+};
+
+TEST_P(ExportedForViewers, EveryViewerShowsTheRenderKeyPixelsTransparentAndNoOthers) {
+  const auto [keyed, paletteType] = GetParam();
+  BuildBanner(keyed);
+  settings.PaletteType = paletteType;
+  constexpr int kSteps = 24;
+  const Pictures rendered = RenderedSteps(kSteps);
+  ASSERT_EQ(rendered.size(), static_cast<std::size_t>(kSteps));
+  GiflibAnimation plainFile;
+  const std::vector<GiflibFrame> plain = ViewedSteps(0, kSteps, plainFile);
+  for (int flags : {0, 1, 2, 4, 7}) {
+    SCOPED_TRACE("reductions " + std::to_string(flags));
+    GiflibAnimation file;
+    const std::vector<GiflibFrame> viewed = ViewedSteps(flags, kSteps, file);
+    ASSERT_EQ(file.width, 120);
+    ASSERT_EQ(file.height, 40);
+    ASSERT_EQ(viewed.size(), rendered.size());
+    for (std::size_t s = 0; s < viewed.size(); ++s) {
+      int keyShown = 0, holes = 0, off = 0;
+      for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 120; ++x) {
+          const TColor wanted = rendered[s]->Pixel(x, y);
+          const std::uint32_t shown = viewed[s].PixelAt(120, x, y);
+          const bool transparent = (shown >> 24) == 0;
+          if (keyed && wanted == kSceneKey) {
+            keyShown += transparent ? 0 : 1;
+            continue;
+          }
+          holes += transparent ? 1 : 0;
+          off += !transparent && ChannelDifference(shown, wanted) > 64 &&
+                         ChannelDifference(plain[s].PixelAt(120, x, y), wanted) <= 64
+                     ? 1
+                     : 0;
+        }
+      ASSERT_EQ(keyShown, 0) << "key pixels shown opaque at step " << s + 1;
+      ASSERT_EQ(holes, 0) << "pixels shown transparent at step " << s + 1;
+      EXPECT_EQ(off, 0) << "pixels more than 64 levels off at step " << s + 1;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyedAndOpaqueByPaletteType, ExportedForViewers,
+                         testing::Combine(testing::Bool(),
+                                          testing::Values(ptBrowser, ptOptimized, ptAdaptive, ptStandardVGA,
+                                                          ptGrayscale, ptCustom, ptDifferentOptimized,
+                                                          ptDifferentAdaptive)),
+                         [](const testing::TestParamInfo<std::tuple<bool, int>>& info) {
+                           return std::string(std::get<0>(info.param) ? "keyed" : "opaque") + "_palette" +
+                                  std::to_string(std::get<1>(info.param));
+                         });

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 
 namespace {
@@ -111,22 +112,33 @@ TEST_F(FrameReduction, AChangeIsCutToItsRectangleAtLeastTwoByTwoNeverOutsideTheF
   }
 }
 
-TEST_F(FrameReduction, CropsOfATransparentSceneAlsoCoverThePreviousCrop) {
-  // A dot moving right over a transparent background: each crop must also
-  // cover where the dot was, which the previous frame's disposal clears.
-  for (int i = 0; i < 3; ++i) {
+TEST_F(FrameReduction, FramesOfATransparentSceneAreClearedInTurnAndEachHoldsWhatItShows) {
+  // A dot moving right over a transparent background, and a frame of
+  // nothing but the background: a viewer turns the old dot transparent only
+  // by clearing the frame before, so each frame holds its own dot alone.
+  for (int i = 0; i < 4; ++i) {
     TSetOfBitmapsItem& f = Add(20, 10, clFuchsia);
-    f.Bitmap->SetPixel(2 + 5 * i, 4, clBlack);
+    if (i < 3) f.Bitmap->SetPixel(2 + 5 * i, 4, clBlack);
     f.Transparent = 1;
     f.Bitmap->SetTransparentColor(clFuchsia);
-    f.Disposal = 2;
   }
+  frames[2]->Disposal = 1;  // whatever a frame came with
   Optimize(true, false, true, true);
-  ASSERT_EQ(frames.size(), 3u);
-  EXPECT_EQ(frames[1]->Left, 2);  // the old dot at 2 and the new at 7
-  EXPECT_EQ(frames[1]->Bitmap->Width(), 6);
-  EXPECT_EQ(frames[2]->Left, 2);  // its own 12..13 joined with the previous crop 2..7
-  EXPECT_EQ(frames[2]->Bitmap->Width(), 12);
+  ASSERT_EQ(frames.size(), 4u);
+  const std::vector<std::array<int, 4>> placed = {{0, 0, 20, 10}, {7, 4, 2, 2}, {12, 4, 2, 2}, {0, 0, 2, 2}};
+  for (std::size_t k = 0; k < frames.size(); ++k) {
+    const TSetOfBitmapsItem& f = *frames[k];
+    EXPECT_EQ((std::array<int, 4>{f.Left, f.Top, f.Bitmap->Width(), f.Bitmap->Height()}), placed[k]) << k;
+    EXPECT_EQ(f.Disposal, kTransparentSceneDisposal) << k;
+  }
+  // Shown in turn, each frame shows its dot alone.
+  TBitmap shown;
+  MakeSolid(shown, 20, 10, clFuchsia);
+  for (int k = 0; k < 4; ++k) {
+    DrawExportFrame(shown, false, clFuchsia, k, frames, composition);
+    for (int x = 0; x < 20; ++x)
+      EXPECT_EQ(shown.Pixel(x, 4), k < 3 && x == 2 + 5 * k ? clBlack : clFuchsia) << "frame " << k << ", x " << x;
+  }
 }
 
 // ---- Identical frames ----------------------------------------------------------------------------------

@@ -1,0 +1,242 @@
+#include "platform/AviCodecs.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/log.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+constexpr std::int64_t kMaxSide = 65535;
+constexpr std::int64_t kMaxPixels = std::int64_t{1} << 26;
+
+bool SizeFits(std::int64_t width, std::int64_t height) {
+  return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide && width * height <= kMaxPixels;
+}
+
+std::uint32_t Le32(const std::uint8_t* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+// A hostile file makes the library complain on every frame; its complaints
+// are no message for the user, who gets the reader's refusal instead.
+void SilenceLibraryLog() {
+  static std::once_flag once;
+  std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+}
+
+struct TContextDeleter {
+  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+struct TFrameDeleter {
+  void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+struct TPacketDeleter {
+  void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+struct TScalerDeleter {
+  void operator()(SwsContext* s) const { sws_freeContext(s); }
+};
+
+AVCodecID CodecOf(std::uint32_t compression, FOURCC handler) {
+  const AVCodecTag* const tables[] = {avformat_get_riff_video_tags(), nullptr};
+  const AVCodecID id = av_codec_get_id(tables, compression);
+  return id != AV_CODEC_ID_NONE ? id : av_codec_get_id(tables, handler);
+}
+
+}  // namespace
+
+struct TAviCodecDecoder::TState {
+  std::unique_ptr<AVCodecContext, TContextDeleter> context;
+  std::unique_ptr<AVPacket, TPacketDeleter> packet{av_packet_alloc()};
+  std::unique_ptr<AVFrame, TFrameDeleter> received{av_frame_alloc()};
+  // The latest frame decoded at or before the one asked for last.
+  std::unique_ptr<AVFrame, TFrameDeleter> held{av_frame_alloc()};
+  std::int64_t heldIndex = -1;
+  std::unique_ptr<AVFrame, TFrameDeleter> bgr{av_frame_alloc()};
+  std::unique_ptr<SwsContext, TScalerDeleter> scaler;
+  // The colour table that palette codecs find beside every packet.
+  std::array<std::uint32_t, 256> palette{};
+  bool hasPalette = false;
+  std::int64_t maxPacketBytes = 0;
+  // Decoding runs forward from a key frame: the next stored frame to feed,
+  // the last frame that came out, and whether the decoder was drained.
+  std::int64_t nextPacket = -1;
+  std::int64_t lastOut = -1;
+  bool drained = false;
+
+  bool Allocated() const { return packet && received && held && bgr; }
+  void Restart(std::int64_t from);
+  bool Feed(std::int64_t index, TAviPacketSource& packets);
+  // Takes the frames the decoder has ready; true once one at or past target came.
+  bool Collect(std::int64_t target);
+  bool Convert(TAviDecodedFrame& frame);
+};
+
+TAviCodecDecoder::TAviCodecDecoder(std::unique_ptr<TState> state) : state_(std::move(state)) {}
+TAviCodecDecoder::~TAviCodecDecoder() = default;
+
+std::unique_ptr<TAviCodecDecoder> TAviCodecDecoder::Open(const std::vector<std::uint8_t>& format, FOURCC handler) {
+  if (format.size() < kAviDibHeaderSize) return nullptr;
+  SilenceLibraryLog();
+  const TBitmapInfoHeader header = LoadDibHeader(format.data());
+  const std::int64_t width = header.biWidth;
+  const std::int64_t height = std::abs(static_cast<std::int64_t>(header.biHeight));
+  if (!SizeFits(width, height)) return nullptr;
+  const AVCodec* codec = avcodec_find_decoder(CodecOf(header.biCompression, handler));
+  if (codec == nullptr || codec->type != AVMEDIA_TYPE_VIDEO) return nullptr;
+
+  auto state = std::make_unique<TState>();
+  state->context.reset(avcodec_alloc_context3(codec));
+  AVCodecContext* c = state->context.get();
+  if (c == nullptr || !state->Allocated()) return nullptr;
+  c->width = static_cast<int>(width);
+  c->height = static_cast<int>(height);
+  c->codec_tag = header.biCompression;
+  c->bits_per_coded_sample = header.biBitCount;
+  c->max_pixels = kMaxPixels;
+  // One thread: frames come out in the order they go in, without the delay
+  // of frame threading.
+  c->thread_count = 1;
+  // What follows the 40-byte header is the codec's own data; for 8 bits or
+  // fewer its end is the colour table.
+  const std::size_t extra = format.size() - kAviDibHeaderSize;
+  if (extra > 0) {
+    c->extradata = static_cast<std::uint8_t*>(av_mallocz(extra + AV_INPUT_BUFFER_PADDING_SIZE));
+    if (c->extradata == nullptr) return nullptr;
+    std::memcpy(c->extradata, format.data() + kAviDibHeaderSize, extra);
+    c->extradata_size = static_cast<int>(extra);
+    if (header.biBitCount > 0 && header.biBitCount <= 8) {
+      const std::size_t tableBytes = std::min<std::size_t>(std::size_t{4} << header.biBitCount, extra / 4 * 4);
+      const std::uint8_t* table = format.data() + format.size() - tableBytes;
+      for (std::size_t i = 0; i < tableBytes / 4; ++i) state->palette[i] = 0xFF000000u | Le32(table + 4 * i);
+      state->hasPalette = tableBytes > 0;
+    }
+  }
+  if (avcodec_open2(c, codec, nullptr) < 0) return nullptr;
+  // A stored frame never needs more than a few times the raw image.
+  state->maxPacketBytes = 8 * width * height + (1 << 20);
+  return std::unique_ptr<TAviCodecDecoder>(new TAviCodecDecoder(std::move(state)));
+}
+
+void TAviCodecDecoder::TState::Restart(std::int64_t from) {
+  avcodec_flush_buffers(context.get());
+  av_frame_unref(held.get());
+  heldIndex = -1;
+  nextPacket = from;
+  lastOut = -1;
+  drained = false;
+}
+
+bool TAviCodecDecoder::TState::Feed(std::int64_t index, TAviPacketSource& packets) {
+  const std::uint32_t size = packets.PacketSize(index);
+  // Empty stored frames repeat the frame before; oversized ones are skipped.
+  if (size == 0 || size > maxPacketBytes) return true;
+  std::vector<std::uint8_t> bytes;
+  if (!packets.ReadPacket(index, bytes) || bytes.size() != size) return true;
+  av_packet_unref(packet.get());
+  if (av_new_packet(packet.get(), static_cast<int>(size)) < 0) return false;
+  std::memcpy(packet->data, bytes.data(), size);
+  packet->pts = index;
+  packet->dts = index;
+  if (!packets.KeyFlagsKnown() || packets.IsKeyPacket(index)) packet->flags |= AV_PKT_FLAG_KEY;
+  if (hasPalette) {
+    std::uint8_t* side = av_packet_new_side_data(packet.get(), AV_PKT_DATA_PALETTE, AVPALETTE_SIZE);
+    if (side != nullptr) std::memcpy(side, palette.data(), AVPALETTE_SIZE);
+  }
+  // A packet the decoder refuses is damaged data: the frames around it still decode.
+  avcodec_send_packet(context.get(), packet.get());
+  av_packet_unref(packet.get());
+  return true;
+}
+
+bool TAviCodecDecoder::TState::Collect(std::int64_t target) {
+  bool reached = false;
+  while (avcodec_receive_frame(context.get(), received.get()) == 0) {
+    std::int64_t index = received->best_effort_timestamp;
+    if (index == AV_NOPTS_VALUE) index = received->pts;
+    if (index == AV_NOPTS_VALUE) index = lastOut + 1;
+    lastOut = index;
+    if (index <= target && index >= heldIndex) {
+      av_frame_unref(held.get());
+      av_frame_move_ref(held.get(), received.get());
+      heldIndex = index;
+    } else {
+      av_frame_unref(received.get());
+    }
+    if (index >= target) reached = true;
+  }
+  return reached;
+}
+
+bool TAviCodecDecoder::TState::Convert(TAviDecodedFrame& frame) {
+  const AVFrame& in = *held;
+  if (!SizeFits(in.width, in.height) || in.format < 0) return false;
+  if (bgr->width != in.width || bgr->height != in.height) {
+    av_frame_unref(bgr.get());
+    bgr->width = in.width;
+    bgr->height = in.height;
+    bgr->format = AV_PIX_FMT_BGR24;
+    if (av_frame_get_buffer(bgr.get(), 0) < 0) {
+      av_frame_unref(bgr.get());
+      return false;
+    }
+  }
+  SwsContext* cached = sws_getCachedContext(scaler.release(), in.width, in.height, static_cast<AVPixelFormat>(in.format),
+                                            in.width, in.height, AV_PIX_FMT_BGR24, SWS_BICUBIC, nullptr, nullptr, nullptr);
+  scaler.reset(cached);
+  if (cached == nullptr) return false;
+  if (sws_scale(cached, in.data, in.linesize, 0, in.height, bgr->data, bgr->linesize) != in.height) return false;
+  const std::int64_t rowBytes = DibRowBytes(in.width, 24);
+  frame.width = in.width;
+  frame.height = in.height;
+  frame.rows.assign(static_cast<std::size_t>(rowBytes * in.height), 0);
+  // DIB rows run bottom-up.
+  for (int y = 0; y < in.height; ++y)
+    std::memcpy(frame.rows.data() + static_cast<std::int64_t>(in.height - 1 - y) * rowBytes,
+                bgr->data[0] + static_cast<std::int64_t>(y) * bgr->linesize[0], static_cast<std::size_t>(3 * in.width));
+  return true;
+}
+
+bool TAviCodecDecoder::Decode(std::int64_t index, TAviPacketSource& packets, TAviDecodedFrame& frame) {
+  TState& s = *state_;
+  const std::int64_t count = packets.PacketCount();
+  if (index < 0 || index >= count) return false;
+  std::int64_t target = index;
+  while (target >= 0 && packets.PacketSize(target) == 0) --target;
+  if (target < 0) return false;
+  if (s.heldIndex != target) {
+    std::int64_t key = 0;
+    if (packets.KeyFlagsKnown())
+      for (std::int64_t j = target; j >= 0; --j)
+        if (packets.IsKeyPacket(j) && packets.PacketSize(j) != 0) {
+          key = j;
+          break;
+        }
+    // Going on from the frames decoded so far is right while they lie before
+    // the target and began at a key frame; restarting at the target's key
+    // frame is quicker when that lies ahead of them.
+    const bool goOn = s.nextPacket >= 0 && !s.drained && s.lastOut < target && s.nextPacket > key;
+    if (!goOn) s.Restart(key);
+    while (!s.Collect(target)) {
+      if (s.drained) break;
+      if (s.nextPacket >= count) {
+        avcodec_send_packet(s.context.get(), nullptr);
+        s.drained = true;
+        continue;
+      }
+      if (!s.Feed(s.nextPacket, packets)) return false;
+      ++s.nextPacket;
+    }
+  }
+  return s.heldIndex >= 0 && s.Convert(frame);
+}
