@@ -118,9 +118,7 @@ void TLayoutArea::CreatePanels() {
     propertyPages_.push_back(AddPage(notebookProperties_, name));
   pagesArea_->setWidget(notebookProperties_);
   splitterProperties_->addWidget(pagesArea_);
-  // Every page starts at its top, whichever page was scrolled before.
-  connect(notebookProperties_, &QStackedWidget::currentChanged, this,
-          [this] { RunEntry([this] { ShowPropertyPageFromItsStart(); }); });
+
   splitterProperties_->setStretchFactor(0, 2);
   splitterProperties_->setStretchFactor(1, 3);
   splitterProperties_->setSizes({220, 330});
@@ -137,8 +135,13 @@ void TLayoutArea::CreatePanels() {
   for (int page = 0; page < notebookProperties_->count(); ++page)
     static_cast<QVBoxLayout*>(PropertyPage(page)->layout())->addStretch(1);
   notebookProperties_->setCurrentIndex(ppEmpty);
-  for (QStackedWidget* notebook : {notebookProperties_, notebookFramePreview_, notebookSizeOpacity_})
+  for (QStackedWidget* notebook : {notebookProperties_, notebookFramePreview_, notebookSizeOpacity_}) {
     SizeNotebookToItsShownPage(*notebook);
+    // Every page starts at its top, whichever page was scrolled before: also
+    // a frame page of another kind, or the motion page's other part.
+    connect(notebook, &QStackedWidget::currentChanged, this,
+            [this] { RunEntry([this] { ShowPropertyPageFromItsStart(); }); });
+  }
 
   panelProperties_->setWidget(splitterProperties_);
   panelProperties_->setMinimumWidth(220);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -149,8 +150,13 @@ void TSelectionBox::Paint() {
   canvas.Brush().Style = bsSolid;
   canvas.Polyline({{D, D}, {W - D, D}, {W - D, H - D}, {D, H - D}, {D, D}});
   if (hasFocus()) {
-    canvas.Pen().Color = clHighlight;
-    canvas.Polyline({{D + 1, D + 1}, {W - D - 1, D + 1}, {W - D - 1, H - D - 1}, {D + 1, H - D - 1}, {D + 1, D + 1}});
+    // Solid, in the selection colours: seen on dark pictures and on light ones.
+    canvas.Pen().Style = psSolid;
+    for (const auto& [inset, color] : {std::pair{1, clHighlight}, std::pair{2, clHighlightText}}) {
+      canvas.Pen().Color = color;
+      const int l = D + inset, t = D + inset, r = W - D - inset, b = H - D - inset;
+      canvas.Polyline({{l, t}, {r, t}, {r, b}, {l, b}, {l, t}});
+    }
   }
   if (gliph_->Width() > 1 && gliph_->Height() > 1) canvas.Draw(D, D, *gliph_);
   if (!caption_.empty()) {

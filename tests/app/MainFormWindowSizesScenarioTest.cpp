@@ -133,6 +133,17 @@ TEST_P(MainFormWindowSizes, APageIsShownFromItsTop) {
   QTRY_COMPARE(pages->currentWidget()->objectName(), QString("Scene"));
   EXPECT_EQ(bar.value(), 0);
   EXPECT_EQ(Pages().horizontalScrollBar()->value(), 0);
+
+  // A frame of another kind on the same frame page starts at its top too.
+  Editor(form).Tree().SelectTreeNode(0, 2);  // back to the 3D text frame
+  QTRY_COMPARE(pages->currentWidget()->objectName(), QString("Frame"));
+  QTRY_VERIFY(bar.maximum() > 0);
+  bar.setValue(bar.maximum());
+  Command(form, "Sprite_Add_Rectangle")->trigger();
+  QTRY_COMPARE(Child<QStackedWidget>(form, "NotebookFramePreview")->currentWidget()->objectName(),
+               QString("ShapePreview"));
+  EXPECT_EQ(pages->currentWidget()->objectName(), QString("Frame"));
+  EXPECT_EQ(bar.value(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, MainFormWindowSizes,
