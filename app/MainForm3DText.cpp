@@ -379,7 +379,9 @@ void TText3DArea::CreateText3DTextTab(QWidget& tab) {
 
   auto* fontRow = new QWidget(&tab);
   fontRow->setObjectName("ToolBar_Font");
-  (new QHBoxLayout(fontRow))->setContentsMargins(0, 0, 0, 0);
+  auto* fontRowLayout = new QHBoxLayout(fontRow);
+  fontRowLayout->setContentsMargins(0, 0, 0, 0);
+  fontRowLayout->setSpacing(2);  // a tool bar's buttons sit close together
   tab.layout()->addWidget(fontRow);
   p.FontsList = Make<TWPopOutFntCBox>(*fontRow, "FontsList");
   p.FontsList->SetTrueTypeOnly(true);
