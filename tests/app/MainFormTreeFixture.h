@@ -38,6 +38,10 @@ inline void DropOn(TAnimationWindow& window, int sceneX, int sceneY, const std::
   QApplication::sendEvent(&window, &drop);
 }
 
+#include <filesystem>
+#include <set>
+#include <string>
+
 class MainFormTreeTest : public MainFormTest {
  protected:
   ~MainFormTreeTest() override {
@@ -54,6 +58,13 @@ class MainFormTreeTest : public MainFormTest {
       ProcessMessages();
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+  }
+
+  // The names in a folder.
+  static std::set<std::string> FilesIn(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename());
+    return names;
   }
 
   TMainForm& StartShown() {
