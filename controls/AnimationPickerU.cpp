@@ -246,14 +246,15 @@ void TAnimationPicker::PlaceForm(const QWidget* Control) {
 
 // The grid shows whole thumbnails: as many rows as its first height holds
 // (one at least, none beyond the files), fewer when the pop-up would not fit
-// on the desktop; the pop-up is as wide as the grid needs.
+// in the screen's available area; the pop-up is as wide as the grid needs.
 void TAnimationPicker::FitFormToCells() {
   // A cell holds its thumbnail inset by the grid lines: rows follow each
   // other at the cell height.
   const int rowHeight = std::max(Grid->DefaultRowHeight(), 1);
   const int chrome = kGridTop + kButtonsGap + kButtonHeight + kBottomMargin;
   const int mostRows = std::max(1, std::min(ItemCount(), kGridHeight / rowHeight));
-  const int fittingRows = (System().ScreenSize().cy - chrome) / rowHeight;
+  const TRect area = System().WorkArea({form_->x(), form_->y()});
+  const int fittingRows = (area.Height() - chrome) / rowHeight;
   const int rows = std::clamp(fittingRows, 1, mostRows);
   Grid->SetHeight(rows * rowHeight);
   const int width = std::max(kFormWidth, kGridLeft + Grid->Width() + kRightMargin);

@@ -373,7 +373,8 @@ TEST_F(AnimationPickerTest, ASecondShowingClosesOnTheLossOfActivationToo) {
 struct WholeThumbnailsCase {
   int cellWidth, cellHeight, files;
   TSize screen;
-  int rows;  // thumbnails shown whole
+  int rows;           // thumbnails shown whole
+  int panel = 0;      // the height of a panel along the screen's bottom
 };
 
 class AnimationPickerSizeTest : public AnimationPickerTest,
@@ -385,7 +386,9 @@ class AnimationPickerSizeTest : public AnimationPickerTest,
 TEST_P(AnimationPickerSizeTest, ThePopupHoldsWholeThumbnailsOnTheScreen) {
   const WholeThumbnailsCase c = GetParam();
   system.screen = c.screen;
-  owner.setGeometry(c.screen.cx - 120, c.screen.cy - 60, 100, 40);
+  const QRect screen(0, 0, c.screen.cx, c.screen.cy - c.panel);
+  system.workArea = Bounds(screen.x(), screen.y(), screen.width(), screen.height());
+  owner.setGeometry(c.screen.cx - 120, screen.height() - 60, 100, 40);
   QWidget button(&owner);
   button.setGeometry(70, 20, 20, 10);
   button.show();
@@ -420,8 +423,7 @@ TEST_P(AnimationPickerSizeTest, ThePopupHoldsWholeThumbnailsOnTheScreen) {
   EXPECT_EQ(ok.top(), grid.bottom() + 1 + 5);
   EXPECT_EQ(cancel.top(), ok.top());
   EXPECT_EQ(popup.height(), ok.bottom() + 1 + 8);
-  const QRect screen(0, 0, c.screen.cx, c.screen.cy);
-  if (popup.height() <= c.screen.cy) {
+  if (popup.height() <= screen.height()) {
     EXPECT_TRUE(screen.contains(popup)) << popup.x() << "," << popup.y() << " " << popup.width() << "x" << popup.height();
   }
 }
@@ -433,5 +435,6 @@ INSTANTIATE_TEST_SUITE_P(
                     WholeThumbnailsCase{100, 100, 5, {1366, 768}, 2},
                     WholeThumbnailsCase{468, 60, 7, {800, 600}, 5},   // a banner wider than the first pop-up, its preview 400 x 51
                     WholeThumbnailsCase{60, 40, 8, {800, 200}, 4},    // a low screen takes fewer rows
+                    WholeThumbnailsCase{60, 40, 8, {800, 240}, 4, 40},  // so does a panel along the bottom
                     WholeThumbnailsCase{60, 300, 3, {800, 800}, 1},   // taller than the first grid: one row
                     WholeThumbnailsCase{60, 40, 1, {800, 800}, 1}));
