@@ -22,7 +22,6 @@
 #include "dialogs/StretchFormU.h"
 #include "dialogs/core/EffectFrames.h"
 #include "platform/ModalForms.h"
-#include "platform/qtui/Application.h"
 #include "scene/Frame.h"
 #include "scene/Sprite.h"
 
@@ -32,16 +31,6 @@
 #include <exception>
 
 namespace {
-
-// Runs a command; what it raises is shown in the error box, as a menu click
-// would show it, also when the command was started from code.
-void RunShowingErrors(const std::function<void()>& command) {
-  try {
-    command();
-  } catch (const std::exception& error) {
-    TApplication::ShowException(error);
-  }
-}
 
 // The frame's position in its sprite; -1 when it is not one of its frames.
 int IndexOfFrame(TSprite& sprite, const TFrame* frame) {
@@ -60,27 +49,27 @@ int IndexOfSpriteIn(const TAnimatedScene& scene, const TSprite* sprite) {
 
 void TEffectsArea::FormCreateEffects() {
   for (int index = 0; index < static_cast<int>(Commands().EffectCommands.size()); ++index)
-    Commands().SetCommandHandler(Commands().EffectCommands[index], [this, index] { RunShowingErrors([this, index] { ApplyEffect(index); }); });
-  const auto connect = [this](QAction* command, void (TEffectsArea::*execute)()) {
-    Commands().SetCommandHandler(command, [this, execute] { RunShowingErrors([this, execute] { (this->*execute)(); }); });
+    Commands().SetCommandHandler(Commands().EffectCommands[index], [this, index] { ApplyEffect(index); });
+  const auto handle = [this](QAction* command, void (TEffectsArea::*execute)()) {
+    Commands().SetCommandHandler(command, [this, execute] { (this->*execute)(); });
   };
-  connect(Commands().Sprite_Flip_Hor, &TEffectsArea::Sprite_Flip_HorExecute);
-  connect(Commands().Sprite_Flip_Vert, &TEffectsArea::Sprite_Flip_VertExecute);
-  Commands().SetCommandHandler(Commands().Effects_90Clockwise, [this] { RunShowingErrors([this] { RotateFrames(90); }); });
-  Commands().SetCommandHandler(Commands().Effects_90CounterClockwise, [this] { RunShowingErrors([this] { RotateFrames(-90); }); });
-  Commands().SetCommandHandler(Commands().Effects_180Rotation, [this] { RunShowingErrors([this] { RotateFrames(180); }); });
-  connect(Commands().Effects_CustomRotation, &TEffectsArea::Effects_CustomRotationExecute);
-  connect(Commands().Effects_Resize, &TEffectsArea::Effects_ResizeExecute);
-  connect(Commands().Edit_Copy, &TEffectsArea::Edit_CopyExecute);
-  connect(Commands().Edit_Cut, &TEffectsArea::Edit_CutExecute);
-  connect(Commands().Edit_Paste, &TEffectsArea::Edit_Paste1Execute);
-  connect(Commands().Edit_PasteAsNewSprite, &TEffectsArea::Edit_PasteAsNewSpriteExecute);
-  connect(Commands().Scene_SceneImageCopy, &TEffectsArea::Scene_SceneImageCopyExecute);
-  connect(Commands().Scene_SceneImageCopyTo, &TEffectsArea::Scene_SceneImageCopyToExecute);
-  connect(Commands().Scene_BackgroundCopy, &TEffectsArea::Scene_BackgroundCopyExecute);
-  connect(Commands().Scene_BackgroundCopyTo, &TEffectsArea::Scene_BackgroundCopyToExecute);
-  connect(Commands().Frame_CopyAsBMP, &TEffectsArea::Frame_CopyAsBMPExecute);
-  connect(Commands().Frame_CopyAsBMP_To, &TEffectsArea::Frame_CopyAsBMP_ToExecute);
+  handle(Commands().Sprite_Flip_Hor, &TEffectsArea::Sprite_Flip_HorExecute);
+  handle(Commands().Sprite_Flip_Vert, &TEffectsArea::Sprite_Flip_VertExecute);
+  Commands().SetCommandHandler(Commands().Effects_90Clockwise, [this] { RotateFrames(90); });
+  Commands().SetCommandHandler(Commands().Effects_90CounterClockwise, [this] { RotateFrames(-90); });
+  Commands().SetCommandHandler(Commands().Effects_180Rotation, [this] { RotateFrames(180); });
+  handle(Commands().Effects_CustomRotation, &TEffectsArea::Effects_CustomRotationExecute);
+  handle(Commands().Effects_Resize, &TEffectsArea::Effects_ResizeExecute);
+  handle(Commands().Edit_Copy, &TEffectsArea::Edit_CopyExecute);
+  handle(Commands().Edit_Cut, &TEffectsArea::Edit_CutExecute);
+  handle(Commands().Edit_Paste, &TEffectsArea::Edit_Paste1Execute);
+  handle(Commands().Edit_PasteAsNewSprite, &TEffectsArea::Edit_PasteAsNewSpriteExecute);
+  handle(Commands().Scene_SceneImageCopy, &TEffectsArea::Scene_SceneImageCopyExecute);
+  handle(Commands().Scene_SceneImageCopyTo, &TEffectsArea::Scene_SceneImageCopyToExecute);
+  handle(Commands().Scene_BackgroundCopy, &TEffectsArea::Scene_BackgroundCopyExecute);
+  handle(Commands().Scene_BackgroundCopyTo, &TEffectsArea::Scene_BackgroundCopyToExecute);
+  handle(Commands().Frame_CopyAsBMP, &TEffectsArea::Frame_CopyAsBMPExecute);
+  handle(Commands().Frame_CopyAsBMP_To, &TEffectsArea::Frame_CopyAsBMP_ToExecute);
 
   stretchForm_ = new TStretchForm(&Window());
   saveBmpDialog_.filter = "Bitmap (*.bmp)|*.bmp";

@@ -171,14 +171,21 @@ void TFilesArea::File_NewExecute() {
 }
 
 void TFilesArea::OpenInNewDocument(const std::string& fileName) {
+  const QPointer<TAnimationWindow> before = ActiveAnimationWindow();
   auto* window = new TAnimationWindow(Form(), Layout().MdiArea());  // it frees itself when closed
   Tree().RebuildAnimationTree();
   Tree().SelectTreeNode(-1, 2);
+  bool opened = false;
   try {
-    window->LoadFromFile(fileName);
+    opened = window->LoadFromFile(fileName);
   } catch (const std::exception&) {
     // Already shown to the user by the window.
   }
+  // A file that could not be read leaves no empty window behind, and the
+  // document the user was working on is the active one again.
+  if (opened) return;
+  window->close();
+  if (before != nullptr) Layout().MdiArea()->setActiveSubWindow(before);
 }
 
 void TFilesArea::OpenStartupFile(const std::string& fileName) {

@@ -361,8 +361,13 @@ int RunFinishGoal(const std::string& what, const std::string& folder) {
 // Seconds of processor time of a GIF export of the 640 x 480 scene's kind
 // (30 sprites, 100 steps, a new session's settings) from a scene of the
 // size to an output of the size, best of three.
-double ExportSeconds(int sceneWidth, int sceneHeight, int outputWidth, int outputHeight, const std::string& folder) {
-  double best = 1e30;
+struct TTimedExport {
+  double seconds = 1e30;
+  TExportStageTimes stages;  // of the best run, by the wall clock
+};
+
+TTimedExport ExportSeconds(int sceneWidth, int sceneHeight, int outputWidth, int outputHeight, const std::string& folder) {
+  TTimedExport best;
   TExportSettings settings;
   for (int run = 0; run < 3; ++run) {
     TBenchScene bench(sceneWidth, sceneHeight, 30, 100);
@@ -373,22 +378,34 @@ double ExportSeconds(int sceneWidth, int sceneHeight, int outputWidth, int outpu
     const double start = ThreadSeconds();
     engine.BuildGifFrames(false);
     engine.Finish();
-    best = std::min(best, ThreadSeconds() - start);
+    const double seconds = ThreadSeconds() - start;
+    if (seconds < best.seconds) best = {seconds, engine.Times};
   }
   std::remove((folder + "/scaled.gif").c_str());
   return best;
 }
 
+void PrintStages(const char* what, const TTimedExport& t) {
+  const TExportStageTimes& s = t.stages;
+  std::printf("        %-22s render %.3f resample %.3f optimise %.3f palette %.3f encode %.3f readback %.3f s\n", what,
+              s.Render, s.Resample, s.Optimize, s.Palette, s.Encode, s.Readback);
+}
+
 // A scaled export against a native export at the output size.
 void PrintScaledGoal(const std::string& folder) {
-  const double reduced = ExportSeconds(640, 480, 480, 360, folder);
-  const double nativeSmall = ExportSeconds(480, 360, 480, 360, folder);
-  const double enlarged = ExportSeconds(640, 480, 1280, 960, folder);
-  const double nativeLarge = ExportSeconds(1280, 960, 1280, 960, folder);
+  const TTimedExport reduced = ExportSeconds(640, 480, 480, 360, folder);
+  const TTimedExport nativeSmall = ExportSeconds(480, 360, 480, 360, folder);
+  const TTimedExport enlarged = ExportSeconds(640, 480, 1280, 960, folder);
+  const TTimedExport nativeLarge = ExportSeconds(1280, 960, 1280, 960, folder);
+  const double down = reduced.seconds / nativeSmall.seconds, up = enlarged.seconds / nativeLarge.seconds;
   std::printf("scaled export 640 x 480 -> 480 x 360: %.3f s, native 480 x 360: %.3f s, %.2f times (goal at most 1.4: %s)\n",
-              reduced, nativeSmall, reduced / nativeSmall, reduced / nativeSmall <= 1.4 ? "met" : "NOT MET");
+              reduced.seconds, nativeSmall.seconds, down, down <= 1.4 ? "met" : "NOT MET");
+  PrintStages("scaled to 480 x 360", reduced);
+  PrintStages("native 480 x 360", nativeSmall);
   std::printf("scaled export 640 x 480 -> 1280 x 960: %.3f s, native 1280 x 960: %.3f s, %.2f times (goal at most 2: %s)\n",
-              enlarged, nativeLarge, enlarged / nativeLarge, enlarged / nativeLarge <= 2.0 ? "met" : "NOT MET");
+              enlarged.seconds, nativeLarge.seconds, up, up <= 2.0 ? "met" : "NOT MET");
+  PrintStages("scaled to 1280 x 960", enlarged);
+  PrintStages("native 1280 x 960", nativeLarge);
 }
 
 void PrintGoals(const std::string& folder) {
@@ -437,7 +454,7 @@ int main(int argc, char** argv) {
         {"scene", 640, 480, 30, ptDifferentOptimized, 640, 480},
         {"scaled", 640, 480, 30, ptAdaptive, 480, 360},
         {"native", 480, 360, 30, ptAdaptive, 480, 360},
-        {"scaled", 640, 480, 30, ptAdaptive, 1280, 960},
+        {"enlarged", 640, 480, 30, ptAdaptive, 1280, 960},
         {"native", 1280, 960, 30, ptAdaptive, 1280, 960},
     };
     // The cases of a name when it is given ("banner adaptive").

@@ -204,14 +204,21 @@ std::optional<FileDialogResult> QtUiServices::ChooseOpenFilesWithPanel(const Fil
 std::optional<FileDialogResult> QtUiServices::ChooseSaveFile(const FileDialogRequest& request) {
   const QString filter = QtFileFilter(request.filter);
   const QStringList filters = filter.split(";;");
-  QString chosenFilter = SelectedFilter(filters, request.filterIndex);
-  QString start = QString::fromStdString(request.initialDir + request.fileName);
-  QString file =
-      QFileDialog::getSaveFileName(DialogParent(), DisplayText(request.title), start, filter, &chosenFilter);
-  if (file.isEmpty()) return std::nullopt;
+  QFileDialog dialog(DialogParent(), DisplayText(request.title), QString::fromStdString(request.initialDir), filter);
+  dialog.setObjectName(QStringLiteral("SaveFileChooser"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  const QString chosenFilter = SelectedFilter(filters, request.filterIndex);
+  if (!chosenFilter.isEmpty()) dialog.selectNameFilter(chosenFilter);
+  // The proposed name goes in after the type: choosing a type gives the name
+  // in the box that type's extension, and x.glm is not to become a second
+  // file x.GLM. A type the user picks later still does.
+  if (!request.fileName.empty()) dialog.selectFile(QString::fromStdString(request.initialDir + request.fileName));
+  const QStringList files = dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
+  if (files.isEmpty() || files.front().isEmpty()) return std::nullopt;
+  QString file = files.front();
   if (!request.defaultExt.empty() && QFileInfo(file).suffix().isEmpty())
     file += "." + QString::fromStdString(request.defaultExt);
-  return ResultOf(file, filters, chosenFilter);
+  return ResultOf(file, filters, dialog.selectedNameFilter());
 }
 
 std::optional<TColor> QtUiServices::ChooseColor(TColor initial) {
@@ -368,7 +375,9 @@ std::optional<VideoCompression> QtUiServices::ChooseVideoCompression(HWND, const
   };
   enableQuality(compressor->currentIndex());
   QObject::connect(compressor, &QComboBox::currentIndexChanged, quality, enableQuality);
-  layout->addRow(QStringLiteral("Compression &Quality:"), qualityRow);
+  auto* qualityLabel = new QLabel(QStringLiteral("Compression &Quality:"), &dialog);
+  qualityLabel->setBuddy(quality);
+  layout->addRow(qualityLabel, qualityRow);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);

@@ -96,7 +96,8 @@ TEST_F(MainFormSceneScenario, ATemplateBannerWorkedOnThroughTheMainWindow) {
   EXPECT_EQ(listed, banners);
   TAnimationWindow* document = Editor(form).ActiveAnimationWindow();
   ASSERT_NE(document, nullptr);
-  EXPECT_EQ(ExtractFileName(document->FileName()), "Welcome.GLM");
+  EXPECT_EQ(document->FileName(), "");
+  EXPECT_EQ(ExtractFileName(document->KnownAsFile()), "Welcome.GLM");
   TAnimatedScene& scene = *document->Scene();
   ASSERT_EQ(SpriteOrder(scene).substr(0, 6), "Badge,");
   const int templateSprites = scene.SpriteCount();

@@ -72,20 +72,6 @@ TEST_F(MainFormTreeFiles, OpenAsksForAProjectAndOpensItInANewWindow) {
   EXPECT_EQ(Child<QMdiArea>(form, "MdiArea")->subWindowList().size(), 2);
 }
 
-TEST_F(MainFormTreeFiles, AFailedOpenLeavesTheNewWindowUntitled) {
-  TMainForm& form = StartShown();
-  const std::string path = WriteBytes("broken.GLM", std::string(40, '\x7f'));
-  TAnimationWindow* window = OpenThroughCommand(path);
-  ASSERT_NE(window, nullptr);
-  // The document window reported it.
-  ASSERT_FALSE(ui_.messages.empty());
-  EXPECT_EQ(ui_.messages.back().text, "Cannot read animation. Wrong data format.");
-  EXPECT_EQ(window->windowTitle(), QString("Untitled"));
-  EXPECT_EQ(window->FileName(), "");
-  EXPECT_EQ(Root()->text(0), QString("Scene []"));
-  EXPECT_EQ(Child<QMdiArea>(form, "MdiArea")->subWindowList().size(), 2);
-}
-
 TEST_F(MainFormTreeFiles, SaveWritesTheActiveDocument) {
   TMainForm& form = StartShown();
   const std::string path = WriteThreeSprites("save.GLM");

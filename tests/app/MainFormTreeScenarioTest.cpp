@@ -22,18 +22,6 @@ namespace {
 
 using MainFormTreeScenario = MainFormTreeTest;
 
-void DropOn(TAnimationWindow& window, int sceneX, int sceneY, const std::string& path) {
-  QWidget* canvas = window.PanelAnimation->parentWidget();
-  const QPoint at = canvas->mapTo(
-      &window, QPoint(window.PanelAnimation->BoxLeft() + sceneX, window.PanelAnimation->BoxTop() + sceneY));
-  QMimeData data;
-  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
-  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(&window, &enter);
-  QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(&window, &drop);
-}
-
 // A right-click on a widget; the menu that popped up (nullptr: none).
 QMenu* RightClick(QWidget* widget, QPoint at) {
   QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
