@@ -201,6 +201,11 @@ class TAnimationWindow : public QMdiSubWindow, public TSceneOwner {
   void PanelAnimationMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
   void PanelAnimationMouseMove(TShiftState Shift, int X, int Y);
   void SpriteSelectionBoxClick();
+  // The keyboard to the canvas: to the selected sprite's box when it shows.
+  void FocusCanvas();
+  // Whether the keyboard is in this window's part of the main window, not in
+  // the properties panel or in a dialog.
+  bool KeyboardIsBesideThePanel() const;
   void SpriteSelectionBoxDblClick();
   void SpriteSelectionBoxMoved();
   void SpriteSelectionBoxResized();
@@ -277,6 +282,8 @@ class TAnimationWindow : public QMdiSubWindow, public TSceneOwner {
   std::string shippedOrigin_;
   bool modified_ = false;
   bool selectionBusy_ = false;
+  // The sprite whose box was placed last: a sprite newly selected takes the keyboard.
+  std::optional<std::int32_t> boxSprite_;
   bool shown_ = false;
   bool closing_ = false;
   // Where UpdateSelection put the controls, as the model placed them: an

@@ -56,6 +56,7 @@
 #include <QToolTip>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QDockWidget>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStackedWidget>
@@ -87,11 +88,12 @@ void SetEditText(QLineEdit& edit, const std::string& text) {
   edit.setText(AnsiToQString(text));
 }
 
-// A page of the tab control with a vertical layout.
+// A page of the tab control with a vertical layout, its margins narrow so
+// that the pages fit the properties panel.
 QWidget* AddTab(QTabWidget& tabs, const char* name, const char* caption) {
   auto* page = new QWidget(&tabs);
   page->setObjectName(name);
-  new QVBoxLayout(page);
+  (new QVBoxLayout(page))->setContentsMargins(4, 4, 4, 4);
   tabs.addTab(page, caption);
   return page;
 }
@@ -388,6 +390,7 @@ void TText3DArea::CreateText3DPage() {
   new QVBoxLayout(p.Panel_3DText);
   p.Panel_3DText->layout()->setContentsMargins(0, 0, 0, 0);
   textPage->layout()->addWidget(p.Panel_3DText);
+  textPage->layout()->setContentsMargins(0, 0, 0, 0);  // the tab control's frame is margin enough
 
   p.PageControl_3DText = Make<QTabWidget>(*p.Panel_3DText, "PageControl_3DText");
   CreateText3DTextTab(*AddTab(*p.PageControl_3DText, "TabSheet_Text", "Text"));
@@ -455,7 +458,9 @@ void TText3DArea::CreateText3DTextTab(QWidget& tab) {
 
   auto* fontRow = new QWidget(&tab);
   fontRow->setObjectName("ToolBar_Font");
-  new QHBoxLayout(fontRow);
+  auto* fontRowLayout = new QHBoxLayout(fontRow);
+  fontRowLayout->setContentsMargins(0, 0, 0, 0);
+  fontRowLayout->setSpacing(2);  // a tool bar's buttons sit close together
   tab.layout()->addWidget(fontRow);
   p.FontsList = Make<TWPopOutFntCBox>(*fontRow, "FontsList");
   p.FontsList->SetTrueTypeOnly(true);
@@ -1331,6 +1336,18 @@ TText3DArea::T3DTextParts::~T3DTextParts() {
   if (QelView1Host != nullptr) QelView1Host->SetView(nullptr);
 }
 
-// The panel keeps the width its layout gives it: the window's other parts
-// (the documents' tiling) are laid out for that width.
-void TText3DArea::FitPropertiesPanelToTextPage() {}
+// The panel starts as wide as the Text tab of the 3D text page needs: the
+// tab's left in the panel, the background button's left in the tab and its
+// width, and a gap of 4. The tab's controls reach across it, so at the tab's
+// least width the button ends at its right margin. The frames and margins
+// that close the tab on the right mirror those on its left, and the pages'
+// scroll bar comes on top, so that a long page does not cut the tab.
+void TText3DArea::FitPropertiesPanelToTextPage() {
+  QWidget& sheet = *text3D_->PageControl_3DText->widget(0);
+  const QMargins margins = sheet.layout()->contentsMargins();
+  const int sheetLeft = LeftInsetWithin(sheet, *Layout().PanelProperties());
+  const int buttonLeft = margins.left();
+  const int buttonWidth = sheet.minimumSizeHint().width() - margins.left() - margins.right();
+  const int scrollBar = Layout().PropertiesScrollBox()->verticalScrollBar()->sizeHint().width();
+  Layout().SetPropertiesPanelWidth(sheetLeft + buttonLeft + buttonWidth + 4 + sheetLeft + scrollBar);
+}

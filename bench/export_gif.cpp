@@ -13,7 +13,8 @@
 // way the wizard does it (Next on the reductions page, then Finish, and
 // Finish again after a delay was edited), each in a process of its own, a
 // scaled export (640 x 480 reduced to 480 x 360 and enlarged to 1280 x 960)
-// against a native export at the output size, LZW writing against giflib on
+// against a native export at the output size, the file's size against what
+// gifsicle -O3 makes of it (when installed), LZW writing against giflib on
 // banner-like and photographic frames, and the peak memory of a 400-step
 // 640 x 480 export and how much each kept frame adds (400 against 200 steps,
 // each export in a process of its own). The banner and the
@@ -391,6 +392,49 @@ void PrintStages(const char* what, const TTimedExport& t) {
               s.Render, s.Resample, s.Optimize, s.Palette, s.Encode, s.Readback);
 }
 
+// The size of a file, -1 when it cannot be read.
+long long FileBytes(const std::string& name) {
+  FILE* f = std::fopen(name.c_str(), "rb");
+  if (f == nullptr) return -1;
+  std::fseek(f, 0, SEEK_END);
+  const long long bytes = std::ftell(f);
+  std::fclose(f);
+  return bytes;
+}
+
+// Our GIF of the banner and of the 640 x 480 scene (a new session's
+// settings) against what gifsicle -O3 makes of it, when gifsicle is installed.
+void PrintSizeAgainstGifsicle(const std::string& folder) {
+  const struct {
+    const char* what;
+    int width, height, sprites;
+  } scenes[] = {{"banner", 468, 60, 10}, {"scene", 640, 480, 30}};
+  for (const auto& c : scenes) {
+    TBenchScene bench(c.width, c.height, c.sprites, 100);
+    TExportSettings settings;
+    TExportEngine engine(*bench.scene, settings);
+    const std::string ours = folder + "/ours.gif", theirs = folder + "/gifsicle.gif";
+    engine.SetExportName(ours);
+    engine.BuildGifFrames(false);
+    engine.Finish();
+    char program[] = "gifsicle";
+    std::string level = "-O3", in = ours, outFlag = "-o", out = theirs;
+    char* args[] = {program, level.data(), in.data(), outFlag.data(), out.data(), nullptr};
+    pid_t child = 0;
+    int status = 1;
+    std::fflush(stdout);
+    if (posix_spawnp(&child, program, nullptr, nullptr, args, environ) == 0) waitpid(child, &status, 0);
+    const long long ourBytes = FileBytes(ours), theirBytes = FileBytes(theirs);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && theirBytes > 0)
+      std::printf("%-7s size: ours %lld bytes, gifsicle -O3 of it %lld bytes (ours %.3f times)\n", c.what, ourBytes,
+                  theirBytes, static_cast<double>(ourBytes) / static_cast<double>(theirBytes));
+    else
+      std::printf("%-7s size: ours %lld bytes (gifsicle not available)\n", c.what, ourBytes);
+    std::remove(ours.c_str());
+    std::remove(theirs.c_str());
+  }
+}
+
 // A scaled export against a native export at the output size.
 void PrintScaledGoal(const std::string& folder) {
   const TTimedExport reduced = ExportSeconds(640, 480, 480, 360, folder);
@@ -423,6 +467,7 @@ void PrintGoals(const std::string& folder) {
     std::printf("LZW writing: %.2f and %.2f times giflib's speed (%s)\n", banner, photo,
                 banner >= 1.5 && photo >= 1.5 ? "met" : "NOT MET");
   PrintPeakMemoryGoal(folder);
+  PrintSizeAgainstGifsicle(folder);
 }
 
 }  // namespace

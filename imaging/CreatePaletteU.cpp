@@ -717,7 +717,7 @@ bool CreatePaletteForBitmaps(int kind, TSetOfBitmaps& frames, int colors, TMaxLo
 // ---- Colour indices ----------------------------------------------------------------------
 
 TColorIndexCache::TColorIndexCache(const TPaletteEntry* entries, int count, int except)
-    : pages_(std::size_t{1} << (24 - kPageBits)) {
+    : pages_(std::size_t{1} << 15) {
   for (int i = 0; i < 256; ++i) remap_[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
   count = std::clamp(count, 0, 256);
   std::vector<TPaletteEntry> search(entries, entries + count);
@@ -736,28 +736,35 @@ TColorIndexCache::TColorIndexCache(const TPaletteEntry* entries, int count, int 
 
 TColorIndexCache::~TColorIndexCache() = default;
 
-std::uint16_t& TColorIndexCache::Entry(std::uint32_t key) {
-  // A page holds a cube of 16 levels a side, so that colours close
+TColorIndexCache::TPage& TColorIndexCache::PageOf(std::uint32_t key, std::uint32_t& entry) {
+  // A page holds a cube of 8 levels a side, so that colours close
   // together, which pictures use together, share it.
   const std::uint32_t r = key >> 16, g = (key >> 8) & 0xFFu, b = key & 0xFFu;
-  std::unique_ptr<std::uint16_t[]>& page = pages_[((r >> 4) << 8) | ((g >> 4) << 4) | (b >> 4)];
-  if (!page) page = std::make_unique<std::uint16_t[]>(std::size_t{1} << kPageBits);  // all unknown
-  return page[((r & 15u) << 8) | ((g & 15u) << 4) | (b & 15u)];
+  std::unique_ptr<TPage>& page = pages_[((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3)];
+  if (!page) page = std::make_unique<TPage>();  // nothing known
+  entry = ((r & 7u) << 6) | ((g & 7u) << 3) | (b & 7u);
+  return *page;
 }
 
 std::uint8_t TColorIndexCache::IndexOf(const std::uint8_t* pixel) {
   const std::uint32_t key = pixel[0] | (std::uint32_t{pixel[1]} << 8) | (std::uint32_t{pixel[2]} << 16);
-  std::uint16_t& entry = Entry(key);
-  if (entry == 0) {
+  std::uint32_t entry = 0;
+  TPage& page = PageOf(key, entry);
+  const std::uint64_t bit = std::uint64_t{1} << (entry & 63);
+  if ((page.known[entry >> 6] & bit) == 0) {
     const int found = std::max(0, finder_->Find(RGB(pixel[2], pixel[1], pixel[0])));
-    entry = static_cast<std::uint16_t>(remap_[static_cast<std::size_t>(found & 0xFF)] + 1);
+    page.index[entry] = remap_[static_cast<std::size_t>(found & 0xFF)];
+    page.known[entry >> 6] |= bit;
   }
-  return static_cast<std::uint8_t>(entry - 1);
+  return page.index[entry];
 }
 
 void TColorIndexCache::Fix(TColor color, std::uint8_t index) {
   const std::uint32_t key = ((color & 0xFFu) << 16) | (color & 0xFF00u) | ((color >> 16) & 0xFFu);
-  Entry(key) = static_cast<std::uint16_t>(index + 1);
+  std::uint32_t entry = 0;
+  TPage& page = PageOf(key, entry);
+  page.index[entry] = index;
+  page.known[entry >> 6] |= std::uint64_t{1} << (entry & 63);
 }
 
 // ---- Frames one at a time ----------------------------------------------------------------

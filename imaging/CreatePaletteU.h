@@ -176,13 +176,17 @@ class TColorIndexCache {
   void Fix(TColor color, std::uint8_t index);
 
  private:
-  static constexpr int kPageBits = 12;
-  // The colour's entry: its index + 1, 0 while unknown.
-  std::uint16_t& Entry(std::uint32_t key);
+  // The indices of a cube of 8 levels a side, and which of them are known.
+  struct TPage {
+    std::array<std::uint64_t, 8> known{};
+    std::array<std::uint8_t, 512> index{};
+  };
+  // The colour's page, and its entry there.
+  TPage& PageOf(std::uint32_t key, std::uint32_t& entry);
 
   std::unique_ptr<TNearestColorFinder> finder_;
   std::array<std::uint8_t, 256> remap_{};
-  std::vector<std::unique_ptr<std::uint16_t[]>> pages_;  // by the top 4 bits of each channel
+  std::vector<std::unique_ptr<TPage>> pages_;  // by the top 5 bits of each channel
 };
 
 // ---- Frames mapped as the viewer shows them -----------------------------------------

@@ -463,6 +463,8 @@ TEST_F(MainForm3DText, FontDialogSetsFontAndStyleOfBothStates) {
 TEST_F(MainForm3DText, ChosenColoursGoToMaterialBackgroundAndLight) {
   TMainForm& form = StartWith3DText();
   ShowTab(4);
+  // The tab's controls are placed once the page is laid out.
+  QTRY_VERIFY(!Child<QPushButton>("Button_3DTextColor")->rect().isEmpty());
   QTest::mouseClick(Child<QPushButton>("Button_3DTextColor"), Qt::LeftButton);
   ASSERT_TRUE(Parts().ColorPicker->PopupVisible());
   Parts().ColorPicker->SetColor(0x00112233);
@@ -475,6 +477,7 @@ TEST_F(MainForm3DText, ChosenColoursGoToMaterialBackgroundAndLight) {
   EXPECT_EQ(StateColor(Frame().StartState.BackgroundColor), TColor(0x00FFFFFF));
   EXPECT_EQ(Parts().QelView1.BackgroundColor(), TColor(0x00FFFFFF));
   ShowTab(1);
+  QTRY_VERIFY(!Child<QPushButton>("LightColorButton")->rect().isEmpty());
   QTest::mouseClick(Child<QPushButton>("LightColorButton"), Qt::LeftButton);
   Parts().ColorPicker->SetColor(0x000000FF);
   Parts().ColorPicker->ClosePanel();

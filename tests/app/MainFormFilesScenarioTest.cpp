@@ -135,6 +135,16 @@ TEST_F(MainFormFilesScenario, ATemplateIsOnlyReadAndFilesAreNamedAsTheyAreSpelt)
         << "the document before is active again after " << path;
   }
   EXPECT_EQ(reopened->windowTitle(), QString("x.glm"));
+
+  // ---- With no document open, a failed open leaves none either.
+  for (QMdiSubWindow* window : area->subWindowList())
+    if (auto* document = qobject_cast<TAnimationWindow*>(window)) document->SetModified(false);
+  area->closeAllSubWindows();
+  ASSERT_TRUE(WaitUntil([&] { return area->subWindowList().isEmpty(); }));
+  OpenThroughCommand(data_.File("missing.GLM"));
+  EXPECT_TRUE(WaitUntil([&] { return area->subWindowList().isEmpty(); }));
+  EXPECT_EQ(Editor(form).ActiveAnimationWindow(), nullptr);
+  EXPECT_FALSE(Command(form, "File_Save")->isEnabled());
   EXPECT_EQ(TempDir::ReadFile(shipped), templateBytes);
 }
 

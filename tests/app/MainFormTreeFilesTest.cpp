@@ -221,15 +221,10 @@ TEST_F(MainFormTreeFiles, TilingGivesRowsOrColumnsAndCascadeOverlaps) {
   EXPECT_EQ(windows[0]->geometry(), QRect(0, 0, w, h / 2));
   EXPECT_EQ(windows[1]->geometry(), QRect(0, h / 2, w, h - h / 2));
 
-  // Columns narrower than the canvases grow to them, spread over the whole width.
+  // Columns: each its half of the width, a canvas wider than that scrolls.
   Command(form, "Window_Tile_Vertical")->trigger();
-  for (QMdiSubWindow* window : windows) {
-    const int canvas = static_cast<TAnimationWindow*>(window)->CanvasWindowSize().width();
-    ASSERT_GT(canvas, w / 2) << "the workspace is too narrow for two columns";
-    EXPECT_EQ(window->geometry().size(), QSize(std::min(canvas, w), h));
-  }
-  EXPECT_EQ(windows[0]->x(), 0);
-  EXPECT_EQ(windows[1]->geometry().right(), w - 1);
+  EXPECT_EQ(windows[0]->geometry(), QRect(0, 0, w / 2, h));
+  EXPECT_EQ(windows[1]->geometry(), QRect(w / 2, 0, w - w / 2, h));
 
   Command(form, "Window_Cascade")->trigger();
   EXPECT_LT(windows[0]->geometry().topLeft().x(), windows[1]->geometry().topLeft().x());

@@ -419,6 +419,10 @@ TEST_F(PictureFiles, AFrameWhoseOpaquePixelsUseTheFirstTransparentColourGetsAKey
   for (int y = 0; y < 8; ++y)
     for (int x = 4; x < 12; ++x) EXPECT_NE(second.Picture.Pixel(x, y), second.TransparentColor()) << x << "," << y;
   EXPECT_EQ(sprite.Frame(2).Picture.Pixel(7, 3), grey) << "frame 2's grey through frame 3's transparent pixels";
+  EXPECT_TRUE(sprite.Frame(2).Transparent());
+  // The frames of a file without transparency are opaque.
+  ASSERT_EQ(Add(TestDataPath("gif/delays.gif")), 6);
+  for (int i = 3; i < 7; ++i) EXPECT_FALSE(sprite.Frame(i).Transparent()) << i;
 }
 
 TEST_F(PictureFiles, AGifWithoutAVisibleImageIsRefusedAndLeavesThePlaceholder) {
