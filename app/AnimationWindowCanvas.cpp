@@ -21,6 +21,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <QApplication>
+#include <QDockWidget>
 
 struct TAnimationWindow::TEditTarget {
   TSprite* sprite = nullptr;
@@ -109,6 +111,22 @@ void TAnimationWindow::SpriteSelectionBoxClick() {
   if (SpriteSelectionBox->Visible()) SpriteSelectionBox->setFocus(Qt::OtherFocusReason);
 }
 
+void TAnimationWindow::FocusCanvas() {
+  if (SpriteSelectionBox->Visible())
+    SpriteSelectionBox->setFocus(Qt::ShortcutFocusReason);
+  else
+    PanelAnimation->setFocus(Qt::ShortcutFocusReason);
+}
+
+bool TAnimationWindow::KeyboardIsBesideThePanel() const {
+  const QWidget* focus = QApplication::focusWidget();
+  if (focus == nullptr) return true;
+  if (focus->window() != window()) return false;  // a dialog or pop-up has it
+  for (const QWidget* at = focus; at != nullptr; at = at->parentWidget())
+    if (qobject_cast<const QDockWidget*>(at) != nullptr) return false;
+  return true;
+}
+
 void TAnimationWindow::SpriteSelectionBoxDblClick() { host_.ShowPropertiesPanel(); }
 
 // ---- Placing the controls ----------------------------------------------------------------------------
@@ -121,6 +139,7 @@ void TAnimationWindow::UpdateSelection() {
     return;
   TSprite* sprite = host_.CurrentSprite();
   if (selectionBusy_ || Playing() || sprite == nullptr || sprite->Hidden != 0) {
+    if (!selectionBusy_) boxSprite_.reset();
     HideSelection();
     return;
   }
@@ -179,7 +198,12 @@ void TAnimationWindow::UpdateSelection() {
       SpriteSelectionBox->SetBoxHeight(Round(step.ZoomYStart * frame->ImageHeight));
     }
   }
-  if (boxHadFocus && SpriteSelectionBox->Visible()) SpriteSelectionBox->setFocus(Qt::OtherFocusReason);
+  // A sprite just inserted or selected takes the arrow keys, unless the user
+  // works in the properties panel (walking the tree, typing in a page).
+  const bool newlySelected = boxSprite_ != sprite->Id;
+  boxSprite_ = sprite->Id;
+  if (SpriteSelectionBox->Visible() && (boxHadFocus || (newlySelected && KeyboardIsBesideThePanel())))
+    SpriteSelectionBox->setFocus(Qt::OtherFocusReason);
   placedBoxControl_ = SpriteSelectionBox->BoundsRect();
   placedLineBegin_ = Point(LineSelection->BeginPointX(), LineSelection->BeginPointY());
   placedLineEnd_ = Point(LineSelection->EndPointX(), LineSelection->EndPointY());

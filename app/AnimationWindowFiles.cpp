@@ -11,6 +11,7 @@
 #include "platform/CodePages.h"
 #include "platform/ModalForms.h"
 #include "platform/Streams.h"
+#include "platform/SystemValues.h"
 #include "platform/UiServices.h"
 #include "scene/ProjectFile.h"
 #include "scene/SceneGlobals.h"
@@ -95,7 +96,7 @@ void TAnimationWindow::ReadFileInto(TAnimatedScene& scene, const std::string& fi
   }
 }
 
-void TAnimationWindow::LoadFromFile(const std::string& fileName) {
+bool TAnimationWindow::LoadFromFile(const std::string& fileName) {
   StopPlayback();
   const TBusyCursor busy;
   std::unique_ptr<TAnimatedScene> loaded = NewSceneForLoading();
@@ -116,12 +117,12 @@ void TAnimationWindow::LoadFromFile(const std::string& fileName) {
     if (error) std::rethrow_exception(error);
     // The document stays as it was: its scene, name, undo log and modified mark.
     ResumePlayback();
-    return;
+    return false;
   }
   TakeLoadedScene(std::move(loaded));
-  if (error) std::rethrow_exception(error);
   host_.AddRecentFile(fileName);
   AfterImport(fileName);
+  return true;
 }
 
 void TAnimationWindow::TakeLoadedScene(std::unique_ptr<TAnimatedScene> scene) {
@@ -140,8 +141,10 @@ void TAnimationWindow::AfterImport(const std::string& fileName) {
   {
     // Nothing done while the loaded scene is wired up is an edit.
     const TUndoRecordingPause pause;
-    fileName_ = DocumentNameOfOpenedFile(fileName);
-    nameFromOpenedFile_ = fileName_ != fileName;
+    const bool shipped = IsShippedFile(fileName, System().ProgramFolder());
+    fileName_ = shipped ? std::string() : DocumentNameOfOpenedFile(fileName);
+    shippedOrigin_ = shipped ? fileName : std::string();
+    nameFromOpenedFile_ = !shipped && fileName_ != fileName;
     UpdateCaption();
     ResumePlayback();
     SetCanvasSize(scene_->Width, scene_->Height);

@@ -112,6 +112,9 @@ class TAnimationWindow : public QMdiSubWindow, public TSceneOwner {
   QTreeWidget* Tree() const { return tree_; }
   // The document's file (full path; empty while untitled).
   const std::string& FileName() const { return fileName_; }
+  // The file the document is known by: its own, or for an untitled document
+  // made from a shipped file (a template) that file; empty when none.
+  const std::string& KnownAsFile() const { return fileName_.empty() ? shippedOrigin_ : fileName_; }
   void SetFileName(const std::string& fileName);
   bool Modified() const { return modified_; }
   // The message handle that receives the scene's messages (1001, 1006, 1007).
@@ -145,11 +148,14 @@ class TAnimationWindow : public QMdiSubWindow, public TSceneOwner {
   // ---- Opening and saving ----
   // Opens a project file (".GLM", ".GLD" or no extension), a GIF or an AVI
   // file (asking for the range of frames) into a new scene, which replaces
-  // the window's scene only when it was read. Failures are shown; a bad
-  // checksum and other errors are raised after their message.
-  void LoadFromFile(const std::string& fileName);
+  // the window's scene only when it was read. True when it was; failures
+  // are shown, and a bad checksum and other errors are raised after their
+  // message.
+  bool LoadFromFile(const std::string& fileName);
   // The tail of a successful open: names the document after the file (with
-  // ".GLM"), lays out the canvas, empties the undo log and activates the window.
+  // ".GLM"; a document made from a shipped file stays untitled, so that file
+  // is never written), lays out the canvas, empties the undo log and
+  // activates the window.
   void AfterImport(const std::string& fileName);
   // Saves the scene to the document's file, asking for a name when untitled.
   // True when the file was written; a cancelled or failed save leaves the
@@ -195,6 +201,11 @@ class TAnimationWindow : public QMdiSubWindow, public TSceneOwner {
   void PanelAnimationMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
   void PanelAnimationMouseMove(TShiftState Shift, int X, int Y);
   void SpriteSelectionBoxClick();
+  // The keyboard to the canvas: to the selected sprite's box when it shows.
+  void FocusCanvas();
+  // Whether the keyboard is in this window's part of the main window, not in
+  // the properties panel or in a dialog.
+  bool KeyboardIsBesideThePanel() const;
   void SpriteSelectionBoxDblClick();
   void SpriteSelectionBoxMoved();
   void SpriteSelectionBoxResized();
@@ -267,8 +278,12 @@ class TAnimationWindow : public QMdiSubWindow, public TSceneOwner {
   // The document's name was made from an opened file (anim.gif gives
   // anim.GLM), so a plain Save asks before replacing a file of that name.
   bool nameFromOpenedFile_ = false;
+  // The shipped file an untitled document was made from.
+  std::string shippedOrigin_;
   bool modified_ = false;
   bool selectionBusy_ = false;
+  // The sprite whose box was placed last: a sprite newly selected takes the keyboard.
+  std::optional<std::int32_t> boxSprite_;
   bool shown_ = false;
   bool closing_ = false;
   // Where UpdateSelection put the controls, as the model placed them: an

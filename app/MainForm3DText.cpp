@@ -36,11 +36,15 @@
 #include "scene/Text3DFrame.h"
 #include "scene/Undo.h"
 
+#include <QAbstractScrollArea>
+#include <QAbstractSlider>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QEvent>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,6 +56,7 @@
 #include <QToolTip>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QDockWidget>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStackedWidget>
@@ -60,6 +65,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <array>
@@ -82,11 +88,12 @@ void SetEditText(QLineEdit& edit, const std::string& text) {
   edit.setText(AnsiToQString(text));
 }
 
-// A page of the tab control with a vertical layout.
+// A page of the tab control with a vertical layout, its margins narrow so
+// that the pages fit the properties panel.
 QWidget* AddTab(QTabWidget& tabs, const char* name, const char* caption) {
   auto* page = new QWidget(&tabs);
   page->setObjectName(name);
-  new QVBoxLayout(page);
+  (new QVBoxLayout(page))->setContentsMargins(4, 4, 4, 4);
   tabs.addTab(page, caption);
   return page;
 }
@@ -99,12 +106,22 @@ T* Make(QWidget& parent, const char* name) {
   return control;
 }
 
-QScrollBar* MakeBar(QWidget& parent, const char* name, int min, int max) {
-  auto* bar = Make<QScrollBar>(parent, name);
-  bar->setOrientation(Qt::Horizontal);
-  bar->setRange(min, max);
-  return bar;
+// A row of captioned controls at the end of a page.
+QWidget* MakeRow(QWidget& page, const char* name) {
+  auto* row = Make<QWidget>(page, name);
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(0, 0, 0, 0);
+  return row;
 }
+
+QLabel* MakeCaption(QWidget& row, const char* caption, QWidget& buddy) {
+  auto* label = new QLabel(caption, &row);
+  label->setBuddy(&buddy);
+  return label;
+}
+
+// The edit beside a bar shows a number of up to five characters.
+constexpr int kBarEditWidth = 48;
 
 QPushButton* MakeColorButton(QWidget& parent, const char* name, const char* caption, TColor color) {
   auto* button = Make<QPushButton>(parent, name);
@@ -112,6 +129,46 @@ QPushButton* MakeColorButton(QWidget& parent, const char* name, const char* capt
   SetButtonColor(*button, color);
   return button;
 }
+
+// The wheel over the page scrolls the panel that holds it: the tabs never
+// switch under it, and a bar or list changes by the wheel only while it has
+// the focus, so that scrolling past it edits nothing.
+class TWheelScrollsPage : public QObject {
+ public:
+  explicit TWheelScrollsPage(QWidget& page) : QObject(&page) {
+    for (QWidget* control : page.findChildren<QWidget*>())
+      if (qobject_cast<QTabBar*>(control) || qobject_cast<QAbstractSlider*>(control) ||
+          qobject_cast<QComboBox*>(control))
+        control->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Wheel) return false;
+    const auto* control = static_cast<QWidget*>(watched);
+    if (qobject_cast<const QTabBar*>(control) == nullptr && control->hasFocus()) return false;
+    ScrollPanel(*control, *static_cast<QWheelEvent*>(event));
+    return true;
+  }
+
+ private:
+  // The wheel goes to the scroll area that holds the page, as if it had
+  // turned over an empty part of the page.
+  static void ScrollPanel(const QWidget& control, QWheelEvent& wheel) {
+    QAbstractScrollArea* panel = nullptr;
+    for (QWidget* w = control.parentWidget(); w != nullptr && panel == nullptr; w = w->parentWidget())
+      panel = qobject_cast<QAbstractScrollArea*>(w);
+    if (panel == nullptr) {
+      wheel.ignore();
+      return;
+    }
+    const QPointF at = panel->viewport()->mapFromGlobal(wheel.globalPosition());
+    QWheelEvent passed(at, wheel.globalPosition(), wheel.pixelDelta(), wheel.angleDelta(), wheel.buttons(),
+                       wheel.modifiers(), wheel.phase(), wheel.inverted(), wheel.source());
+    QApplication::sendEvent(panel->viewport(), &passed);
+    wheel.accept();
+  }
+};
 
 // Closes a dialog at any key pressed in it.
 class TAnyKeyCloses : public QObject {
@@ -333,6 +390,7 @@ void TText3DArea::CreateText3DPage() {
   new QVBoxLayout(p.Panel_3DText);
   p.Panel_3DText->layout()->setContentsMargins(0, 0, 0, 0);
   textPage->layout()->addWidget(p.Panel_3DText);
+  textPage->layout()->setContentsMargins(0, 0, 0, 0);  // the tab control's frame is margin enough
 
   p.PageControl_3DText = Make<QTabWidget>(*p.Panel_3DText, "PageControl_3DText");
   CreateText3DTextTab(*AddTab(*p.PageControl_3DText, "TabSheet_Text", "Text"));
@@ -344,12 +402,36 @@ void TText3DArea::CreateText3DPage() {
   CreateText3DAnimationTab(*AddTab(*p.PageControl_3DText, "TabSheet_3DAnimation", "3D Animation"));
   ConnectEntry(p.PageControl_3DText, &QTabWidget::currentChanged, [this] { PageControl_3DTextChange(); });
   for (int i = 0; i < p.PageControl_3DText->count(); ++i) {
-    p.PageControl_3DText->widget(i)->setProperty("Hint", kText3DTabHints[static_cast<std::size_t>(i)]);
+    QWidget* tab = p.PageControl_3DText->widget(i);
+    tab->setProperty("Hint", kText3DTabHints[static_cast<std::size_t>(i)]);
+    // A tab shorter than the tallest keeps its controls together at the top.
+    static_cast<QVBoxLayout*>(tab->layout())->addStretch();
   }
   new TText3DTabHints(*p.PageControl_3DText->tabBar(), *this);
+  new TWheelScrollsPage(*p.Panel_3DText);
 
   p.ColorPicker = new TColorPicker(&Window());
   p.CharPicker = new TCharPicker(&Window());
+}
+
+TBarRows::TBarRows(QWidget& page) : rows_(*Make<QWidget>(page, "")), grid_(new QGridLayout(&rows_)) {
+  grid_->setContentsMargins(0, 0, 0, 0);
+  grid_->setColumnStretch(1, 1);
+}
+
+QScrollBar* TBarRows::Add(const char* caption, const char* barName, const char* editName, int min, int max,
+                          QLineEdit*& edit) {
+  const int row = count_++;
+  auto* bar = new QScrollBar(Qt::Horizontal, &rows_);
+  bar->setObjectName(barName);
+  bar->setRange(min, max);
+  edit = new QLineEdit(&rows_);
+  edit->setObjectName(editName);
+  edit->setFixedWidth(kBarEditWidth);
+  grid_->addWidget(MakeCaption(rows_, caption, *bar), row, 0);
+  grid_->addWidget(bar, row, 1);
+  grid_->addWidget(edit, row, 2);
+  return bar;
 }
 
 // A bar with the edit that shows its position; typing a number into the
@@ -376,7 +458,9 @@ void TText3DArea::CreateText3DTextTab(QWidget& tab) {
 
   auto* fontRow = new QWidget(&tab);
   fontRow->setObjectName("ToolBar_Font");
-  new QHBoxLayout(fontRow);
+  auto* fontRowLayout = new QHBoxLayout(fontRow);
+  fontRowLayout->setContentsMargins(0, 0, 0, 0);
+  fontRowLayout->setSpacing(2);  // a tool bar's buttons sit close together
   tab.layout()->addWidget(fontRow);
   p.FontsList = Make<TWPopOutFntCBox>(*fontRow, "FontsList");
   p.FontsList->SetTrueTypeOnly(true);
@@ -399,19 +483,22 @@ void TText3DArea::CreateText3DTextTab(QWidget& tab) {
   p.ToolButton_InsertSimbol->setText("Insert Symbol");
   ConnectEntry(p.ToolButton_InsertSimbol, &QToolButton::clicked, [this] { ToolButton_InsertSimbolClick(); });
 
-  // The depth list ("0", "0.01" ... "0.09", "0.1" ... "3") and the size list ("1" ... "70").
-  const auto makeList = [&tab](const char* name, const std::vector<std::string>& items) {
-    auto* list = new QComboBox(&tab);
+  // The depth list ("0", "0.01" ... "0.09", "0.1" ... "3") and the size list
+  // ("1" ... "70"), side by side with their captions.
+  QWidget* lists = MakeRow(tab, "Panel_DepthAndSize");
+  const auto makeList = [lists](const char* caption, const char* name, const std::vector<std::string>& items) {
+    auto* list = new QComboBox(lists);
     list->setObjectName(name);
     list->setEditable(true);
     for (const std::string& item : items) list->addItem(QString::fromStdString(item));
-    tab.layout()->addWidget(list);
+    lists->layout()->addWidget(MakeCaption(*lists, caption, *list));
+    lists->layout()->addWidget(list);
     return list;
   };
-  ComboBoxDepth = makeList("ComboBoxDepth", DepthListItems());
+  ComboBoxDepth = makeList("Depth:", "ComboBoxDepth", DepthListItems());
   ComboBoxDepth->setEditText("0.2");
   ConnectEntry(ComboBoxDepth, &QComboBox::editTextChanged, [this] { Text3DParameterChange(); });
-  ComboBoxSize = makeList("ComboBoxSize", SizeListItems());
+  ComboBoxSize = makeList("Size:", "ComboBoxSize", SizeListItems());
   ComboBoxSize->setEditText("40");
   ConnectEntry(ComboBoxSize, &QComboBox::editTextChanged, [this] { ComboBoxSizeChange(); });
 
@@ -421,25 +508,59 @@ void TText3DArea::CreateText3DTextTab(QWidget& tab) {
 
 void TText3DArea::CreateText3DRotationTab(QWidget& tab) {
   T3DTextParts& p = *text3D_;
-  const auto row = [this, &tab](const char* barName, const char* editName, QScrollBar*& bar, QLineEdit*& edit) {
-    bar = MakeBar(tab, barName, -180, 180);
-    edit = Make<QLineEdit>(tab, editName);
-    ConnectBar(bar, edit, [this] { Text3DParameterChange(); });
+  TBarRows rows(tab);
+  const auto row = [this, &rows](const char* caption, const char* barName, const char* editName, QScrollBar*& bar,
+                                 QLineEdit*& edit, double T3DTextState::*rotation) {
+    bar = rows.Add(caption, barName, editName, -180, 180, edit);
+    ConnectRotationBar(bar, edit, rotation);
   };
-  row("ScrollBarTextRotX", "EditTextRotX", p.ScrollBarTextRotX, p.EditTextRotX);
-  row("ScrollBarTextRotY", "EditTextRotY", p.ScrollBarTextRotY, p.EditTextRotY);
-  row("ScrollBarTextRotZ", "EditTextRotZ", p.ScrollBarTextRotZ, p.EditTextRotZ);
+  row("X:", "ScrollBarTextRotX", "EditTextRotX", p.ScrollBarTextRotX, p.EditTextRotX, &T3DTextState::TextRotationX);
+  row("Y:", "ScrollBarTextRotY", "EditTextRotY", p.ScrollBarTextRotY, p.EditTextRotY, &T3DTextState::TextRotationY);
+  row("Z:", "ScrollBarTextRotZ", "EditTextRotZ", p.ScrollBarTextRotZ, p.EditTextRotZ, &T3DTextState::TextRotationZ);
+}
+
+// A rotation bar shows the direction, its edit the rotation itself: a spin
+// of 360 shows the bar at 0 and "360" in the edit. A number typed into the
+// edit is the rotation, full turns and all.
+void TText3DArea::ConnectRotationBar(QScrollBar* bar, QLineEdit* edit, double T3DTextState::*rotation) {
+  edit->setText(QString::number(bar->value()));
+  ConnectEntry(bar, &QScrollBar::valueChanged, [this, edit, rotation] {
+    if (!text3D_->Filling) Text3DParameterChange();
+    ShowRotationEdit(*edit, text3D_->State.*rotation);
+  });
+  ConnectEntry(edit, &QLineEdit::textEdited, [this, bar, rotation](const QString& text) {
+    T3DTextParts& p = *text3D_;
+    bool ok = false;
+    const int typed = text.trimmed().toInt(&ok);
+    if (!ok || typed == Round(p.State.*rotation)) return;
+    p.State.*rotation = typed;
+    {
+      const TFillingScope filling(p);
+      bar->setValue(RotationBarPosition(typed));
+    }
+    Text3DParameterChange();
+  });
+}
+
+// The edit keeps what is being typed into it while it reads as the rotation.
+void TText3DArea::ShowRotationEdit(QLineEdit& edit, double rotation) {
+  bool ok = false;
+  const int shown = edit.text().trimmed().toInt(&ok);
+  if (!ok || shown != Round(rotation)) SetEditText(edit, std::to_string(Round(rotation)));
 }
 
 void TText3DArea::CreateText3DCameraTab(QWidget& tab) {
   T3DTextParts& p = *text3D_;
-  p.ScrollBarCameraX = MakeBar(tab, "ScrollBarCameraX", -1200, 1200);
-  p.EditCameraX = Make<QLineEdit>(tab, "EditCameraX");
+  TBarRows rows(tab);
+  p.ScrollBarCameraX = rows.Add("X:", "ScrollBarCameraX", "EditCameraX", -1200, 1200, p.EditCameraX);
   ConnectBar(p.ScrollBarCameraX, p.EditCameraX, [this] { Text3DParameterChange(); });
-  p.ScrollBarCameraY = MakeBar(tab, "ScrollBarCameraY", -1200, 1200);
-  p.EditCameraY = Make<QLineEdit>(tab, "EditCameraY");
+  p.ScrollBarCameraY = rows.Add("Y:", "ScrollBarCameraY", "EditCameraY", -1200, 1200, p.EditCameraY);
   ConnectBar(p.ScrollBarCameraY, p.EditCameraY, [this] { Text3DParameterChange(); });
-  p.CameraFOVSpin = Make<TTrackBar>(tab, "CameraFOVSpin");
+  QWidget* viewAngle = MakeRow(tab, "Panel_ViewAngle");
+  p.CameraFOVSpin = Make<TTrackBar>(*viewAngle, "CameraFOVSpin");
+  auto* viewAngleRow = static_cast<QHBoxLayout*>(viewAngle->layout());
+  viewAngleRow->insertWidget(0, MakeCaption(*viewAngle, "View angle:", *p.CameraFOVSpin));
+  viewAngleRow->setStretchFactor(p.CameraFOVSpin, 1);
   p.CameraFOVSpin->SetMin(2);
   p.CameraFOVSpin->SetMax(90);
   p.CameraFOVSpin->SetPosition(20);
@@ -455,8 +576,9 @@ void TText3DArea::CreateText3DMaterialTab(QWidget& tab) {
   T3DTextParts& p = *text3D_;
   p.Button_3DTextColor = MakeColorButton(tab, "Button_3DTextColor", "Text Color...", 0x00CE6700);
   ConnectEntry(p.Button_3DTextColor, &QPushButton::clicked, [this] { Button_3DTextColorClick(); });
-  p.ScrollBarMaterialShininess = MakeBar(tab, "ScrollBarMaterialShininess", 0, 100);
-  p.EditMaterialShininess = Make<QLineEdit>(tab, "EditMaterialShininess");
+  p.ScrollBarMaterialShininess =
+      TBarRows(tab).Add("Shininess:", "ScrollBarMaterialShininess", "EditMaterialShininess", 0, 100,
+                        p.EditMaterialShininess);
   ConnectBar(p.ScrollBarMaterialShininess, p.EditMaterialShininess, [this] { Text3DParameterChange(); });
   p.CollorGalleryToolButton = Make<QToolButton>(tab, "CollorGalleryToolButton");
   p.CollorGalleryToolButton->setText("Color Gallery...");
@@ -477,14 +599,14 @@ void TText3DArea::CreateText3DTextureTab(QWidget& tab) {
   auto* tools = Make<QToolBar>(tab, "ToolBar_Texture");
   tools->addAction(Commands().Texture_Open);
   tools->addAction(Commands().Texture_Paste);
-  p.ScrollBarTextureRotZ = MakeBar(tab, "ScrollBarTextureRotZ", -180, 180);
-  p.EditTextureRotZ = Make<QLineEdit>(tab, "EditTextureRotZ");
+  TBarRows rows(tab);
+  p.ScrollBarTextureRotZ = rows.Add("Rotation:", "ScrollBarTextureRotZ", "EditTextureRotZ", -180, 180, p.EditTextureRotZ);
   ConnectBar(p.ScrollBarTextureRotZ, p.EditTextureRotZ, [this] { ScrollBarTextureRotZChange(); });
-  p.ScrollBarTextureScaleX = MakeBar(tab, "ScrollBarTextureScaleX", 1, 2000);
-  p.EditTextureScaleX = Make<QLineEdit>(tab, "EditTextureScaleX");
+  p.ScrollBarTextureScaleX = rows.Add("Scale X:", "ScrollBarTextureScaleX", "EditTextureScaleX", 1, 2000,
+                                      p.EditTextureScaleX);
   ConnectBar(p.ScrollBarTextureScaleX, p.EditTextureScaleX, [this] { Text3DParameterChange(); });
-  p.ScrollBarTextureScaleY = MakeBar(tab, "ScrollBarTextureScaleY", 1, 2000);
-  p.EditTextureScaleY = Make<QLineEdit>(tab, "EditTextureScaleY");
+  p.ScrollBarTextureScaleY = rows.Add("Scale Y:", "ScrollBarTextureScaleY", "EditTextureScaleY", 1, 2000,
+                                      p.EditTextureScaleY);
   ConnectBar(p.ScrollBarTextureScaleY, p.EditTextureScaleY, [this] { Text3DParameterChange(); });
   p.ImageTexture = Make<TImage>(tab, "ImageTexture");
   p.ImageTexture->setFixedSize(64, 64);
@@ -620,9 +742,12 @@ void TText3DArea::ReadText3DControls() {
   T3DTextParts& p = *text3D_;
   T3DTextState& s = p.State;
   const auto bar = [](const QScrollBar* b) { return b->value(); };
-  if (bar(p.ScrollBarTextRotX) != Round(s.TextRotationX)) s.TextRotationX = bar(p.ScrollBarTextRotX);
-  if (bar(p.ScrollBarTextRotY) != Round(s.TextRotationY)) s.TextRotationY = bar(p.ScrollBarTextRotY);
-  if (bar(p.ScrollBarTextRotZ) != Round(s.TextRotationZ)) s.TextRotationZ = bar(p.ScrollBarTextRotZ);
+  const auto rotation = [&bar](const QScrollBar* b, double& value) {
+    if (bar(b) != RotationBarPosition(value)) value = RotationForBar(value, bar(b));
+  };
+  rotation(p.ScrollBarTextRotX, s.TextRotationX);
+  rotation(p.ScrollBarTextRotY, s.TextRotationY);
+  rotation(p.ScrollBarTextRotZ, s.TextRotationZ);
   s.Text = ShortString(EditText(*p.EditNewText));
   p.FontsList->SetPreviewText(s.Text);
   const std::string depthText = QStringToAnsi(ComboBoxDepth->currentText());
@@ -884,6 +1009,9 @@ void TText3DArea::LoadText3DEditor(const T3DTextState& state) {
   p.ScrollBarTextRotX->setValue(c.TextRotationX);
   p.ScrollBarTextRotY->setValue(c.TextRotationY);
   p.ScrollBarTextRotZ->setValue(c.TextRotationZ);
+  ShowRotationEdit(*p.EditTextRotX, state.TextRotationX);
+  ShowRotationEdit(*p.EditTextRotY, state.TextRotationY);
+  ShowRotationEdit(*p.EditTextRotZ, state.TextRotationZ);
   p.ScrollBarCameraX->setValue(c.CameraX);
   p.ScrollBarCameraY->setValue(c.CameraY);
   p.CameraFOVSpin->SetPosition(c.ViewAngle);
@@ -1208,6 +1336,18 @@ TText3DArea::T3DTextParts::~T3DTextParts() {
   if (QelView1Host != nullptr) QelView1Host->SetView(nullptr);
 }
 
-// The panel keeps the width its layout gives it: the window's other parts
-// (the documents' tiling) are laid out for that width.
-void TText3DArea::FitPropertiesPanelToTextPage() {}
+// The panel starts as wide as the Text tab of the 3D text page needs: the
+// tab's left in the panel, the background button's left in the tab and its
+// width, and a gap of 4. The tab's controls reach across it, so at the tab's
+// least width the button ends at its right margin. The frames and margins
+// that close the tab on the right mirror those on its left, and the pages'
+// scroll bar comes on top, so that a long page does not cut the tab.
+void TText3DArea::FitPropertiesPanelToTextPage() {
+  QWidget& sheet = *text3D_->PageControl_3DText->widget(0);
+  const QMargins margins = sheet.layout()->contentsMargins();
+  const int sheetLeft = LeftInsetWithin(sheet, *Layout().PanelProperties());
+  const int buttonLeft = margins.left();
+  const int buttonWidth = sheet.minimumSizeHint().width() - margins.left() - margins.right();
+  const int scrollBar = Layout().PropertiesScrollBox()->verticalScrollBar()->sizeHint().width();
+  Layout().SetPropertiesPanelWidth(sheetLeft + buttonLeft + buttonWidth + 4 + sheetLeft + scrollBar);
+}

@@ -176,6 +176,8 @@ class TText3DArea : public TMainFormArea {
   void CreateText3DAnimationTab(QWidget& tab);
   void CreateText3DTimers();
   void ConnectBar(QScrollBar* bar, QLineEdit* edit, std::function<void()> handler);
+  void ConnectRotationBar(QScrollBar* bar, QLineEdit* edit, double T3DTextState::*rotation);
+  static void ShowRotationEdit(QLineEdit& edit, double rotation);
   void EnableTextureControls(bool enabled);
   void ShowTextureThumbnail();
   void QelView1Render();

@@ -51,14 +51,6 @@ T* Make(QWidget& parent, const char* name) {
   return control;
 }
 
-QScrollBar* MakeBar(QWidget& parent, const char* name, int min, int max, const char* hint) {
-  auto* bar = Make<QScrollBar>(parent, name);
-  bar->setOrientation(Qt::Horizontal);
-  bar->setRange(min, max);
-  bar->setToolTip(hint);
-  return bar;
-}
-
 QWidget* MakePage(QStackedWidget& book, const char* name) {
   auto* page = new QWidget(&book);
   page->setObjectName(name);
@@ -96,17 +88,19 @@ void TText3DArea::CreateText3DLightsTab(QWidget& tab) {
   QWidget* angles = MakePage(*p.Notebook_LightPos, "Page_LightAngles");
   QWidget* position = MakePage(*p.Notebook_LightPos, "Page_LightPosition");
   MakePage(*p.Notebook_LightPos, "Page_LightOff");
-  const auto row = [this](QWidget& page, const char* barName, const char* editName, int min, int max,
-                          const char* hint, QScrollBar*& bar, QLineEdit*& edit) {
-    bar = MakeBar(page, barName, min, max, hint);
-    edit = Make<QLineEdit>(page, editName);
+  TBarRows angleRows(*angles);
+  TBarRows positionRows(*position);
+  const auto row = [this](TBarRows& rows, const char* caption, const char* barName, const char* editName, int min,
+                          int max, const char* hint, QScrollBar*& bar, QLineEdit*& edit) {
+    bar = rows.Add(caption, barName, editName, min, max, edit);
+    bar->setToolTip(hint);
     ConnectBar(bar, edit, [this] { LightPosChange(); });
   };
-  row(*angles, "Light_Rot_X", "LightRotEditX", 0, 360, "Light Angle", p.Light_Rot_X, p.LightRotEditX);
-  row(*angles, "Light_Rot_Y", "LightRotEditY", 0, 360, "Light Angle", p.Light_Rot_Y, p.LightRotEditY);
-  row(*position, "LightX", "LightEditX", -1000, 1000, "Light Position", p.LightX, p.LightEditX);
-  row(*position, "LightY", "LightEditY", -1000, 1000, "Light Position", p.LightY, p.LightEditY);
-  row(*position, "LightZ", "LightEditZ", -1000, 1000, "Light Position", p.LightZ, p.LightEditZ);
+  row(angleRows, "X:", "Light_Rot_X", "LightRotEditX", 0, 360, "Light Angle", p.Light_Rot_X, p.LightRotEditX);
+  row(angleRows, "Y:", "Light_Rot_Y", "LightRotEditY", 0, 360, "Light Angle", p.Light_Rot_Y, p.LightRotEditY);
+  row(positionRows, "X:", "LightX", "LightEditX", -1000, 1000, "Light Position", p.LightX, p.LightEditX);
+  row(positionRows, "Y:", "LightY", "LightEditY", -1000, 1000, "Light Position", p.LightY, p.LightEditY);
+  row(positionRows, "Z:", "LightZ", "LightEditZ", -1000, 1000, "Light Position", p.LightZ, p.LightEditZ);
   p.LightColorButton = Make<QPushButton>(tab, "LightColorButton");
   p.LightColorButton->setText("Light Color...");
   SetButtonColor(*p.LightColorButton, 0x00808000);

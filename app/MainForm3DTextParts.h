@@ -21,6 +21,7 @@
 #include <memory>
 
 class QCheckBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -180,6 +181,20 @@ struct TText3DArea::T3DTextParts {
   QToolButton* CollorGalleryToolButton = nullptr;
   TColorPicker* ColorPicker = nullptr;
   TCharPicker* CharPicker = nullptr;
+};
+
+// Captioned rows of bars, each with the edit that shows its position
+// ("X:", the bar, the edit), in a grid of their own at the end of a page.
+class TBarRows {
+ public:
+  explicit TBarRows(QWidget& page);
+  QScrollBar* Add(const char* caption, const char* barName, const char* editName, int min, int max,
+                  QLineEdit*& edit);
+
+ private:
+  QWidget& rows_;
+  QGridLayout* grid_;
+  int count_ = 0;
 };
 
 // Sets the filling flag for its lifetime.

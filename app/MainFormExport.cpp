@@ -5,6 +5,7 @@
 #include "app/MainFormLayout.h"
 #include "app/MainFormSettings.h"
 #include "app/MainFormU.h"
+#include "app/core/DocumentFiles.h"
 #include "controls/MyCntrlDigitalDisplay.h"
 #include "dialogs/ExportFrmU.h"
 #include "platform/SysUtils.h"
@@ -33,7 +34,7 @@ void TFilesArea::File_ExportExecute() {
   request.title = SExportTitle;
   request.filter = SExportFilter;
   request.filterIndex = 1;
-  request.fileName = LowerCaseAscii(CurrentScene()->Name);
+  request.fileName = ProposedExportName(ActiveAnimationWindow()->KnownAsFile(), CurrentScene()->Name);
   const std::optional<FileDialogResult> chosen = Ui().ChooseSaveFile(request);
   if (!chosen || chosen->fileName.empty()) return;
   ActiveAnimationWindow()->StopPlayback();

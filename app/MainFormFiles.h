@@ -33,8 +33,8 @@ class TFilesArea : public TMainFormArea {
   // ---- Documents and files (MainFormTreeFiles.cpp) ----
   // A new, empty "Untitled" document.
   void File_NewExecute();
-  // A project opened into a new document window; one that cannot be read
-  // leaves that window untitled (the window has told the user).
+  // A project opened into a new document window; when it cannot be read the
+  // window has told the user and is closed again.
   void OpenInNewDocument(const std::string& fileName);
   // Opens the command line's file into the active document (errors shown there).
   void OpenStartupFile(const std::string& fileName);

@@ -27,7 +27,9 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStackedLayout>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -50,9 +52,21 @@ QWidget* AddPage(QStackedWidget* notebook, const char* name) {
   return page;
 }
 
+// A notebook is as large as the page it shows: the hidden pages ignore
+// their size, so a wide page does not widen the others.
+void SizeNotebookToItsShownPage(QStackedWidget& notebook) {
+  for (int index = 0; index < notebook.count(); ++index) {
+    const QSizePolicy::Policy policy =
+        index == notebook.currentIndex() ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+    notebook.widget(index)->setSizePolicy(policy, policy);
+  }
+}
+
 QStackedWidget* MakeNotebook(QWidget* parent, const char* name) {
   auto* notebook = new QStackedWidget(parent);
   notebook->setObjectName(name);
+  QObject::connect(notebook, &QStackedWidget::currentChanged, notebook,
+                   [notebook] { SizeNotebookToItsShownPage(*notebook); });
   return notebook;
 }
 
@@ -95,15 +109,16 @@ void TLayoutArea::CreatePanels() {
   treeLayout->addWidget(animationTree_);
   splitterProperties_->addWidget(panelTreeView_);
 
-  auto* pagesArea = new QScrollArea(splitterProperties_);
-  pagesArea->setObjectName("PropertiesScrollBox");
-  pagesArea->setWidgetResizable(true);
-  pagesArea->setFrameShape(QFrame::NoFrame);
-  notebookProperties_ = MakeNotebook(pagesArea, "Notebook_Properties");
+  pagesArea_ = new QScrollArea(splitterProperties_);
+  pagesArea_->setObjectName("PropertiesScrollBox");
+  pagesArea_->setWidgetResizable(true);
+  pagesArea_->setFrameShape(QFrame::NoFrame);
+  notebookProperties_ = MakeNotebook(pagesArea_, "Notebook_Properties");
   for (const char* name : {"Scene", "Sprite", "Frame", "Motion", "Appearance", "Background", "Empty"})
     propertyPages_.push_back(AddPage(notebookProperties_, name));
-  pagesArea->setWidget(notebookProperties_);
-  splitterProperties_->addWidget(pagesArea);
+  pagesArea_->setWidget(notebookProperties_);
+  splitterProperties_->addWidget(pagesArea_);
+
   splitterProperties_->setStretchFactor(0, 2);
   splitterProperties_->setStretchFactor(1, 3);
   splitterProperties_->setSizes({220, 330});
@@ -120,6 +135,13 @@ void TLayoutArea::CreatePanels() {
   for (int page = 0; page < notebookProperties_->count(); ++page)
     static_cast<QVBoxLayout*>(PropertyPage(page)->layout())->addStretch(1);
   notebookProperties_->setCurrentIndex(ppEmpty);
+  for (QStackedWidget* notebook : {notebookProperties_, notebookFramePreview_, notebookSizeOpacity_}) {
+    SizeNotebookToItsShownPage(*notebook);
+    // Every page starts at its top, whichever page was scrolled before: also
+    // a frame page of another kind, or the motion page's other part.
+    connect(notebook, &QStackedWidget::currentChanged, this,
+            [this] { RunEntry([this] { ShowPropertyPageFromItsStart(); }); });
+  }
 
   panelProperties_->setWidget(splitterProperties_);
   panelProperties_->setMinimumWidth(220);
@@ -171,12 +193,42 @@ QWidget* Centred(QWidget* parent, QWidget* control, int width, int height) {
 
 }  // namespace
 
-void TLayoutArea::FitPropertiesPanelToItsPages() {
-  auto* pagesArea = Window().findChild<QScrollArea*>("PropertiesScrollBox");
-  if (pagesArea == nullptr) return;
-  const int pages = notebookProperties_->minimumSizeHint().width() +
-                    pagesArea->verticalScrollBar()->sizeHint().width() + 2 * pagesArea->frameWidth();
-  Window().resizeDocks({panelProperties_}, {std::max(kPropertiesWidth, pages)}, Qt::Horizontal);
+void TLayoutArea::SetPropertiesPanelWidth(int width) {
+  panelProperties_->setMinimumWidth(width);
+  Window().resizeDocks({panelProperties_}, {width}, Qt::Horizontal);
+  // The workspace beside the panel is measured at once by what comes next.
+  if (Window().layout() != nullptr) Window().layout()->activate();
+}
+
+void TLayoutArea::ShowPropertyPageFromItsStart() {
+  pagesArea_->verticalScrollBar()->setValue(0);
+  pagesArea_->horizontalScrollBar()->setValue(0);
+}
+
+namespace {
+
+// The left edge of a widget in its parent, from the parent's frame and
+// margins; a tab control's page lies in the middle of the control's frame.
+int LeftInsetInParent(const QWidget& widget, const QWidget& parent) {
+  if (const auto* tabs = qobject_cast<const QTabWidget*>(&parent))
+    return (tabs->minimumSizeHint().width() - widget.minimumSizeHint().width()) / 2;
+  int inset = parent.contentsRect().left();
+  // A stack of pages and a docked panel fill their whole inside, whatever
+  // margins their layouts report.
+  const QLayout* layout = parent.layout();
+  const bool keepsMargins = layout != nullptr && qobject_cast<const QStackedLayout*>(layout) == nullptr &&
+                            qobject_cast<const QDockWidget*>(&parent) == nullptr;
+  if (keepsMargins && layout->indexOf(const_cast<QWidget*>(&widget)) >= 0) inset += layout->contentsMargins().left();
+  return inset;
+}
+
+}  // namespace
+
+int LeftInsetWithin(const QWidget& widget, const QWidget& ancestor) {
+  int inset = 0;
+  for (const QWidget* at = &widget; at != &ancestor && at->parentWidget() != nullptr; at = at->parentWidget())
+    inset += LeftInsetInParent(*at, *at->parentWidget());
+  return inset;
 }
 
 void TLayoutArea::AddTimeLineControls(QToolBar& bar) {

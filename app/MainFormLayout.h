@@ -11,6 +11,7 @@
 class QDockWidget;
 class QLabel;
 class QMdiArea;
+class QScrollArea;
 class QSplitter;
 class QStackedWidget;
 class QToolBar;
@@ -29,6 +30,12 @@ enum TPropertyPage : int {
 class TAnimatedScene;
 class TAnimationWindow;
 
+// How far a widget's left edge lies inside one of its ancestors, from the
+// margins and frames between them (right also for a widget not laid out yet,
+// such as one on a hidden page): a tab control's pages lie in the middle of
+// its frame.
+int LeftInsetWithin(const QWidget& widget, const QWidget& ancestor);
+
 class TLayoutArea : public TMainFormArea {
  public:
   explicit TLayoutArea(TMainFormContext& editor);
@@ -38,8 +45,11 @@ class TLayoutArea : public TMainFormArea {
   void CreateStatusBar();
   // The step display, the slider and the speed display on the time line's bar.
   void AddTimeLineControls(QToolBar& bar);
-  // Once every area has built its pages: the docked panel is as wide as its widest page.
-  void FitPropertiesPanelToItsPages();
+  // The properties panel's least width and its width: the pages keep to it,
+  // and a page wider than that scrolls inside the panel.
+  void SetPropertiesPanelWidth(int width);
+  // A page is shown from its top and its left edge.
+  void ShowPropertyPageFromItsStart();
 
   QMdiArea* MdiArea() const { return mdiArea_; }
   // The properties panel ("Properties: ..."), docked at the right: the scene
@@ -51,6 +61,8 @@ class TLayoutArea : public TMainFormArea {
   // The window's own tree, shown while no document is active.
   QTreeWidget* AnimationTree() const { return animationTree_; }
   QStackedWidget* Notebook_Properties() const { return notebookProperties_; }
+  // The scroll box that all property pages share.
+  QScrollArea* PropertiesScrollBox() const { return pagesArea_; }
   // A property page: an empty container with a vertical layout that its area fills.
   QWidget* PropertyPage(int index) const;
   // Puts content on a property page: right after `after` when that is on the
@@ -80,6 +92,7 @@ class TLayoutArea : public TMainFormArea {
   QSplitter* splitterProperties_ = nullptr;
   QWidget* panelTreeView_ = nullptr;
   QTreeWidget* animationTree_ = nullptr;
+  QScrollArea* pagesArea_ = nullptr;
   QStackedWidget* notebookProperties_ = nullptr;
   std::vector<QWidget*> propertyPages_;
   QStackedWidget* notebookFramePreview_ = nullptr;

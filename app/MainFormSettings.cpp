@@ -53,6 +53,10 @@ void TSettingsArea::SaveSettings() {
   TRegIniFile key(kSettingsKey, /*canCreate=*/true);
   if (!key.HasCurrentKey()) return;
   UserSettings().Window = CurrentPlacement();
+  // The panel as the user leaves it: shown or closed, and its width.
+  const QDockWidget& panel = *Layout().PanelProperties();
+  UserSettings().PanelSpriteVisible = panel.isVisibleTo(&Window());
+  UserSettings().LastPanelSpriteWidth = panel.width();
   UserSettings().LastOpenedEnabled = recentFiles_.Enabled;
   UserSettings().MaxLastOpened = recentFiles_.Maximum;
   WriteEditorSettings(key, UserSettings(), recentFiles_);

@@ -90,7 +90,10 @@ void TFilesArea::FormCreateFiles() {
   c.SetCommandHandler(c.Window_Tile_Horizontal, [this] { Window_Tile_HorizontalExecute(); });
   c.SetCommandHandler(c.Window_Tile_Vertical, [this] { Window_Tile_VerticalExecute(); });
   c.SetCommandHandler(c.Window_Cascade, [this] { Window_CascadeExecute(); });
-  c.SetCommandHandler(c.Show_Properties_Window, [this] { Show_Properties_WindowExecute(); });
+  c.SetCommandHandler(c.Show_Properties_Window, [this] {
+    Show_Properties_WindowExecute();
+    Form().FocusPropertiesPanel();
+  });
   c.SetCommandHandler(c.Show_Insert_Delete_Buttons, [this] { Show_Insert_Delete_ButtonsExecute(); });
   c.SetCommandHandler(c.Show_MainButtons, [this] { Show_MainButtonsExecute(); });
   c.SetCommandHandler(c.Show_TimeLine, [this] { Show_TimeLineExecute(); });
@@ -171,14 +174,21 @@ void TFilesArea::File_NewExecute() {
 }
 
 void TFilesArea::OpenInNewDocument(const std::string& fileName) {
+  const QPointer<TAnimationWindow> before = ActiveAnimationWindow();
   auto* window = new TAnimationWindow(Form(), Layout().MdiArea());  // it frees itself when closed
   Tree().RebuildAnimationTree();
   Tree().SelectTreeNode(-1, 2);
+  bool opened = false;
   try {
-    window->LoadFromFile(fileName);
+    opened = window->LoadFromFile(fileName);
   } catch (const std::exception&) {
     // Already shown to the user by the window.
   }
+  // A file that could not be read leaves no empty window behind, and the
+  // document the user was working on is the active one again.
+  if (opened) return;
+  window->close();
+  if (before != nullptr) Layout().MdiArea()->setActiveSubWindow(before);
 }
 
 void TFilesArea::OpenStartupFile(const std::string& fileName) {
@@ -318,9 +328,18 @@ void ApplyBoxes(const std::vector<QMdiSubWindow*>& windows, const std::vector<TR
   }
 }
 
+// The least size any of the windows can take, its title bar's buttons included.
+TSize SmallestCommonSize(const std::vector<QMdiSubWindow*>& windows) {
+  QSize smallest(0, 0);
+  for (QMdiSubWindow* window : windows)
+    smallest = smallest.expandedTo(window->minimumSize()).expandedTo(window->minimumSizeHint());
+  return {smallest.width(), smallest.height()};
+}
+
 void TileDocuments(QMdiArea& area, bool horizontal) {
   const std::vector<QMdiSubWindow*> windows = ArrangedWindows(area, QMdiArea::CreationOrder);
-  ApplyBoxes(windows, TileWindows(WantedSizes(windows), WorkspaceOf(area), horizontal));
+  ApplyBoxes(windows, TileWindows(static_cast<int>(windows.size()), WorkspaceOf(area), horizontal,
+                                  SmallestCommonSize(windows)));
 }
 
 }  // namespace

@@ -54,6 +54,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QScreen>
+#include <QScrollArea>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QStatusTipEvent>
 #include <QToolButton>
@@ -134,6 +136,7 @@ void TMainForm::FormCreate() {
   // Painting, not an event of its own: a failure goes back to the paint that asked for it.
   layout_->StatusPanel2()->OnDrawPanel = [this](TCanvas& canvas, const TRect& panel) { StatusBar1DrawPanel(canvas, panel); };
   CreateTimers();
+  CreatePartShortcuts();
   TmpURL = new TURL(this);
   TmpURL->setObjectName("TmpURL");
   TmpURL->hide();
@@ -183,7 +186,6 @@ void TMainForm::FormCreate() {
   Effects().FormCreateEffects();
   Files().FormCreateExport();
   Galleries().FormCreateScene();
-  Layout().FitPropertiesPanelToItsPages();
 }
 
 void TMainForm::SetUpTimer(TTimer& timer, int interval, std::function<void()> tick) {
@@ -269,22 +271,98 @@ QWidget* TMainForm::Panel_TreeView() { return layout_->Panel_TreeView(); }
 
 void TMainForm::ShowStatusText(int panel, const std::string& text) { layout_->SetStatusText(panel, text); }
 
-// Qt passes the focus of a control that is hidden along the focus chain,
-// which runs from the properties panel into the document windows: the first
-// one reached would be activated, and the command that switched the page
-// (an Undo, an add) would go on in the wrong document.
+// ---- The keyboard between the window's parts ------------------------------------------------------
+
+namespace {
+
+bool TakesTab(const QWidget& widget) {
+  return widget.isVisible() && widget.isEnabled() && (widget.focusPolicy() & Qt::TabFocus) != 0 &&
+         widget.focusProxy() == nullptr;
+}
+
+// The controls inside `part` that Tab reaches, in the order of the focus chain.
+std::vector<QWidget*> TabStopsIn(QWidget& part) {
+  std::vector<QWidget*> stops;
+  for (QWidget* at = part.nextInFocusChain(); at != &part; at = at->nextInFocusChain())
+    if (part.isAncestorOf(at) && TakesTab(*at)) stops.push_back(at);
+  return stops;
+}
+
+bool Focus(QWidget* widget, Qt::FocusReason reason) {
+  if (widget == nullptr || !widget->isVisible()) return false;
+  widget->setFocus(reason);
+  return true;
+}
+
+}  // namespace
+
+// Qt passes the focus along one chain, which runs from the properties panel
+// into the document windows: Tab out of a page's last control would activate
+// a document, and the panel would switch to that document's page. A hidden
+// control keeps the focus after its page was switched away; Tab then starts
+// again at the tree.
 bool TMainForm::focusNextPrevChild(bool next) {
   QWidget* focus = QApplication::focusWidget();
   QDockWidget* panel = layout_ != nullptr ? layout_->PanelProperties() : nullptr;
-  if (focus != nullptr && !focus->isVisible() && panel != nullptr && panel->isAncestorOf(focus)) {
-    QWidget* tree = Tree().ShownTree();
-    if (tree != nullptr && tree->isVisible())
-      tree->setFocus(Qt::OtherFocusReason);
-    else
-      setFocus(Qt::OtherFocusReason);
+  if (focus == nullptr || panel == nullptr || !panel->isAncestorOf(focus)) return QMainWindow::focusNextPrevChild(next);
+  if (!focus->isVisible()) {
+    if (!Focus(Tree().ShownTree(), Qt::TabFocusReason)) setFocus(Qt::OtherFocusReason);
     return true;
   }
-  return QMainWindow::focusNextPrevChild(next);
+  const std::vector<QWidget*> stops = TabStopsIn(*panel);
+  if (stops.empty()) return true;
+  const auto at = std::find(stops.begin(), stops.end(), focus);
+  const auto count = static_cast<std::ptrdiff_t>(stops.size());
+  const std::ptrdiff_t index = at == stops.end() ? 0 : at - stops.begin();
+  const std::ptrdiff_t step = next ? 1 : count - 1;
+  stops[static_cast<std::size_t>((index + step) % count)]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  return true;
+}
+
+namespace {
+
+enum class TWindowPart { Document, Tree, Page };
+
+}  // namespace
+
+void TMainForm::FocusNextPart(bool forward) {
+  QWidget* focus = QApplication::focusWidget();
+  QWidget* tree = Tree().ShownTree();
+  QScrollArea* pages = Layout().PropertiesScrollBox();
+  TWindowPart part = TWindowPart::Document;
+  if (focus != nullptr && tree != nullptr && (focus == tree || tree->isAncestorOf(focus))) part = TWindowPart::Tree;
+  if (focus != nullptr && pages->isAncestorOf(focus)) part = TWindowPart::Page;
+  // Document, tree, page and round; a part that is not shown is passed over.
+  static constexpr TWindowPart kOrder[] = {TWindowPart::Document, TWindowPart::Tree, TWindowPart::Page};
+  const int start = static_cast<int>(part);
+  for (int step = 1; step <= 3; ++step) {
+    const TWindowPart target = kOrder[(start + (forward ? step : 3 - step)) % 3];
+    if (target == TWindowPart::Document && ActiveAnimationWindow() != nullptr) {
+      ActiveAnimationWindow()->FocusCanvas();
+      return;
+    }
+    if (target == TWindowPart::Tree && Focus(tree, Qt::ShortcutFocusReason)) return;
+    if (target == TWindowPart::Page) {
+      QWidget* page = Layout().Notebook_Properties()->currentWidget();
+      const std::vector<QWidget*> stops = page != nullptr ? TabStopsIn(*page) : std::vector<QWidget*>{};
+      if (Focus(stops.empty() ? static_cast<QWidget*>(pages) : stops.front(), Qt::ShortcutFocusReason)) return;
+    }
+  }
+}
+
+void TMainForm::FocusPropertiesPanel() {
+  if (!Focus(Tree().ShownTree(), Qt::ShortcutFocusReason)) FocusNextPart(true);
+}
+
+void TMainForm::CreatePartShortcuts() {
+  const auto shortcut = [this](const char* name, QKeySequence keys, bool forward) {
+    auto* key = new QShortcut(keys, this);
+    key->setObjectName(name);
+    key->setContext(Qt::WindowShortcut);
+    connect(key, &QShortcut::activated, this, [this, forward] { RunEntry([this, forward] { FocusNextPart(forward); }); });
+  };
+  shortcut("NextPartShortcut", QKeySequence(Qt::Key_F6), true);
+  shortcut("PreviousPartShortcut", QKeySequence(Qt::SHIFT | Qt::Key_F6), false);
 }
 
 
@@ -349,8 +427,10 @@ void TMainForm::FormShow() {
   }
   RunEntry([this] { WMDrawClipboard(); });
 
-  Files().File_NewExecute();
+  // The panel takes its width first, so that the first document is sized
+  // for the workspace that is left beside it.
   Text3DEditor().FitPropertiesPanelToTextPage();
+  Files().File_NewExecute();
   // The splash form stays in front until the deferred start frees it.
   if (splash_ != nullptr) splash_->raise();
 }

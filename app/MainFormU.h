@@ -111,13 +111,20 @@ class TMainForm : public QMainWindow, public TDocumentHost, public TSceneOwner, 
   // Set when the display has 8 bits per pixel or fewer.
   bool LowColorDisplay = false;
 
+  // ---- The keyboard between the window's parts ----
+  // F6 and Shift+F6: the active document, the scene tree, the property page, and round.
+  void FocusNextPart(bool forward);
+  // The properties panel takes the keyboard, in its scene tree.
+  void FocusPropertiesPanel();
+
  protected:
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  // A property page that is switched away while one of its controls has the
-  // focus passes the focus to the scene tree (MainFormLayout.cpp).
+  // Tab and Shift+Tab go round the properties panel's controls, never out
+  // of it into a document; a property page that is switched away while one
+  // of its controls has the focus passes the focus to the scene tree.
   bool focusNextPrevChild(bool next) override;
 
  private:
@@ -262,6 +269,8 @@ class TMainForm : public QMainWindow, public TDocumentHost, public TSceneOwner, 
 
   // Parts of FormCreate.
   void CreateTimers();
+  // F6 and Shift+F6.
+  void CreatePartShortcuts();
   // Builds the scene, sprite, frame, motion, appearance and background pages.
   void FormCreatePages();
   void CreatePresetsMenu();

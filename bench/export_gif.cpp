@@ -13,7 +13,8 @@
 // way the wizard does it (Next on the reductions page, then Finish, and
 // Finish again after a delay was edited), each in a process of its own, a
 // scaled export (640 x 480 reduced to 480 x 360 and enlarged to 1280 x 960)
-// against a native export at the output size, LZW writing against giflib on
+// against a native export at the output size, the file's size against what
+// gifsicle -O3 makes of it (when installed), LZW writing against giflib on
 // banner-like and photographic frames, and the peak memory of a 400-step
 // 640 x 480 export and how much each kept frame adds (400 against 200 steps,
 // each export in a process of its own). The banner and the
@@ -361,8 +362,13 @@ int RunFinishGoal(const std::string& what, const std::string& folder) {
 // Seconds of processor time of a GIF export of the 640 x 480 scene's kind
 // (30 sprites, 100 steps, a new session's settings) from a scene of the
 // size to an output of the size, best of three.
-double ExportSeconds(int sceneWidth, int sceneHeight, int outputWidth, int outputHeight, const std::string& folder) {
-  double best = 1e30;
+struct TTimedExport {
+  double seconds = 1e30;
+  TExportStageTimes stages;  // of the best run, by the wall clock
+};
+
+TTimedExport ExportSeconds(int sceneWidth, int sceneHeight, int outputWidth, int outputHeight, const std::string& folder) {
+  TTimedExport best;
   TExportSettings settings;
   for (int run = 0; run < 3; ++run) {
     TBenchScene bench(sceneWidth, sceneHeight, 30, 100);
@@ -373,22 +379,77 @@ double ExportSeconds(int sceneWidth, int sceneHeight, int outputWidth, int outpu
     const double start = ThreadSeconds();
     engine.BuildGifFrames(false);
     engine.Finish();
-    best = std::min(best, ThreadSeconds() - start);
+    const double seconds = ThreadSeconds() - start;
+    if (seconds < best.seconds) best = {seconds, engine.Times};
   }
   std::remove((folder + "/scaled.gif").c_str());
   return best;
 }
 
+void PrintStages(const char* what, const TTimedExport& t) {
+  const TExportStageTimes& s = t.stages;
+  std::printf("        %-22s render %.3f resample %.3f optimise %.3f palette %.3f encode %.3f readback %.3f s\n", what,
+              s.Render, s.Resample, s.Optimize, s.Palette, s.Encode, s.Readback);
+}
+
+// The size of a file, -1 when it cannot be read.
+long long FileBytes(const std::string& name) {
+  FILE* f = std::fopen(name.c_str(), "rb");
+  if (f == nullptr) return -1;
+  std::fseek(f, 0, SEEK_END);
+  const long long bytes = std::ftell(f);
+  std::fclose(f);
+  return bytes;
+}
+
+// Our GIF of the banner and of the 640 x 480 scene (a new session's
+// settings) against what gifsicle -O3 makes of it, when gifsicle is installed.
+void PrintSizeAgainstGifsicle(const std::string& folder) {
+  const struct {
+    const char* what;
+    int width, height, sprites;
+  } scenes[] = {{"banner", 468, 60, 10}, {"scene", 640, 480, 30}};
+  for (const auto& c : scenes) {
+    TBenchScene bench(c.width, c.height, c.sprites, 100);
+    TExportSettings settings;
+    TExportEngine engine(*bench.scene, settings);
+    const std::string ours = folder + "/ours.gif", theirs = folder + "/gifsicle.gif";
+    engine.SetExportName(ours);
+    engine.BuildGifFrames(false);
+    engine.Finish();
+    char program[] = "gifsicle";
+    std::string level = "-O3", in = ours, outFlag = "-o", out = theirs;
+    char* args[] = {program, level.data(), in.data(), outFlag.data(), out.data(), nullptr};
+    pid_t child = 0;
+    int status = 1;
+    std::fflush(stdout);
+    if (posix_spawnp(&child, program, nullptr, nullptr, args, environ) == 0) waitpid(child, &status, 0);
+    const long long ourBytes = FileBytes(ours), theirBytes = FileBytes(theirs);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && theirBytes > 0)
+      std::printf("%-7s size: ours %lld bytes, gifsicle -O3 of it %lld bytes (ours %.3f times)\n", c.what, ourBytes,
+                  theirBytes, static_cast<double>(ourBytes) / static_cast<double>(theirBytes));
+    else
+      std::printf("%-7s size: ours %lld bytes (gifsicle not available)\n", c.what, ourBytes);
+    std::remove(ours.c_str());
+    std::remove(theirs.c_str());
+  }
+}
+
 // A scaled export against a native export at the output size.
 void PrintScaledGoal(const std::string& folder) {
-  const double reduced = ExportSeconds(640, 480, 480, 360, folder);
-  const double nativeSmall = ExportSeconds(480, 360, 480, 360, folder);
-  const double enlarged = ExportSeconds(640, 480, 1280, 960, folder);
-  const double nativeLarge = ExportSeconds(1280, 960, 1280, 960, folder);
+  const TTimedExport reduced = ExportSeconds(640, 480, 480, 360, folder);
+  const TTimedExport nativeSmall = ExportSeconds(480, 360, 480, 360, folder);
+  const TTimedExport enlarged = ExportSeconds(640, 480, 1280, 960, folder);
+  const TTimedExport nativeLarge = ExportSeconds(1280, 960, 1280, 960, folder);
+  const double down = reduced.seconds / nativeSmall.seconds, up = enlarged.seconds / nativeLarge.seconds;
   std::printf("scaled export 640 x 480 -> 480 x 360: %.3f s, native 480 x 360: %.3f s, %.2f times (goal at most 1.4: %s)\n",
-              reduced, nativeSmall, reduced / nativeSmall, reduced / nativeSmall <= 1.4 ? "met" : "NOT MET");
+              reduced.seconds, nativeSmall.seconds, down, down <= 1.4 ? "met" : "NOT MET");
+  PrintStages("scaled to 480 x 360", reduced);
+  PrintStages("native 480 x 360", nativeSmall);
   std::printf("scaled export 640 x 480 -> 1280 x 960: %.3f s, native 1280 x 960: %.3f s, %.2f times (goal at most 2: %s)\n",
-              enlarged, nativeLarge, enlarged / nativeLarge, enlarged / nativeLarge <= 2.0 ? "met" : "NOT MET");
+              enlarged.seconds, nativeLarge.seconds, up, up <= 2.0 ? "met" : "NOT MET");
+  PrintStages("scaled to 1280 x 960", enlarged);
+  PrintStages("native 1280 x 960", nativeLarge);
 }
 
 void PrintGoals(const std::string& folder) {
@@ -406,6 +467,7 @@ void PrintGoals(const std::string& folder) {
     std::printf("LZW writing: %.2f and %.2f times giflib's speed (%s)\n", banner, photo,
                 banner >= 1.5 && photo >= 1.5 ? "met" : "NOT MET");
   PrintPeakMemoryGoal(folder);
+  PrintSizeAgainstGifsicle(folder);
 }
 
 }  // namespace
@@ -437,7 +499,7 @@ int main(int argc, char** argv) {
         {"scene", 640, 480, 30, ptDifferentOptimized, 640, 480},
         {"scaled", 640, 480, 30, ptAdaptive, 480, 360},
         {"native", 480, 360, 30, ptAdaptive, 480, 360},
-        {"scaled", 640, 480, 30, ptAdaptive, 1280, 960},
+        {"enlarged", 640, 480, 30, ptAdaptive, 1280, 960},
         {"native", 1280, 960, 30, ptAdaptive, 1280, 960},
     };
     // The cases of a name when it is given ("banner adaptive").

@@ -7,14 +7,16 @@
 // Usage: bench_jpeg_decode [file.jpg ...]. Without files, a 1165 x 859
 // photograph-like picture (smooth shapes, edges and fine noise) is encoded
 // at quality 90 with 2 x 2 chroma sampling, and again progressive.
-// Times are wall-clock medians of interleaved runs, in milliseconds.
+// Times are medians of interleaved runs in processor time of the thread
+// (page faults included), in milliseconds, so that other programs on the
+// machine disturb them little.
 #include "imaging/JpgImg.h"
 #include "platform/Streams.h"
 
 #include <jpeglib.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -112,15 +114,21 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+double ThreadMilliseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 template <class Work>
 double Milliseconds(Work&& work) {
-  const auto start = std::chrono::steady_clock::now();
+  const double start = ThreadMilliseconds();
   work();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  return ThreadMilliseconds() - start;
 }
 
 void Compare(const std::string& name, const Bytes& jpeg) {
-  constexpr int kRuns = 41;
+  constexpr int kRuns = 101;
   TJPEGImage image;
   std::vector<double> ours, theirs;
   std::size_t sink = 0;
@@ -138,7 +146,7 @@ void Compare(const std::string& name, const Bytes& jpeg) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::printf("JPEG loading, median of 41 interleaved runs (speed = libjpeg-turbo time / ours; goal >= 0.90)\n");
+  std::printf("JPEG loading, median of 101 interleaved runs in thread processor time (speed = libjpeg-turbo time / ours; goal >= 0.90)\n");
   if (argc > 1) {
     for (int i = 1; i < argc; ++i) {
       std::ifstream in(argv[i], std::ios::binary);

@@ -15,10 +15,21 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kFormWidth = 135;
 constexpr int kFormHeight = 295;
+// The grid at (2, 4) with 14 pixels right of it; the buttons 5 pixels below
+// it and 8 above the bottom edge.
+constexpr int kGridLeft = 2;
+constexpr int kGridTop = 4;
+constexpr int kGridHeight = 255;
+constexpr int kRightMargin = 14;
+constexpr int kButtonsGap = 5;
+constexpr int kButtonHeight = 23;
+constexpr int kBottomMargin = 8;
 constexpr int kGridLineWidth = 3;
 constexpr int kFirstCellSize = 100;
 // The tick that starts the selected animation soon after a selection.
@@ -135,7 +146,7 @@ void TAnimationPicker::BuildForm(QWidget* parent) {
 
   Grid = new TDrawGrid(Panel);
   Grid->setObjectName(QStringLiteral("Grid"));
-  Grid->SetBounds(2, 4, 119, 255);
+  Grid->SetBounds(kGridLeft, kGridTop, 119, kGridHeight);
   Grid->SetColCount(1);
   Grid->SetDefaultColWidth(kFirstCellSize);
   Grid->SetDefaultRowHeight(kFirstCellSize);
@@ -177,13 +188,10 @@ bool TAnimationPicker::Execute(QWidget* Control) {
   chosenFileName_.clear();
   Grid->SetRow(0);
   result_ = 0;
-  if (Control != nullptr) {
-    form_->PopupAt(Control);
-  } else {
-    const TSize desktop = System().ScreenSize();
-    form_->ShowAt(QPoint((desktop.cx - form_->width()) / 2, (desktop.cy - form_->height()) / 2));
-  }
+  PlaceForm(Control);
   FormShow();
+  // Placed again at its new size.
+  if (form_->IsOpen()) PlaceForm(Control);
   // The picker may go while it waits: nothing of it is touched then.
   QPointer<TAnimationPicker> alive(this);
   if (!RunPopupModal(*form_, this) || alive.isNull()) return false;
@@ -205,6 +213,8 @@ void TAnimationPicker::FormShow() {
     }
   }
   Grid->SetRowCount(ItemCount());
+  // The listed files gave the thumbnails their size: the pop-up holds them whole.
+  if (!items_.empty()) FitFormToCells();
   Grid->Invalidate();
   if (!items_.empty()) DrawStoredPreview(*items_.front());
   AnimationTimer.SetInterval(kStartInterval);
@@ -221,6 +231,39 @@ void TAnimationPicker::SizeCellsFor(const TSetOfAnimationsItem& item) {
   Grid->SetDefaultColWidth(preview->Width());
   Grid->SetDefaultRowHeight(preview->Height());
   Grid->SetWidth(preview->Width() + 2 * Grid->GridLineWidth() + TDrawGrid::ScrollBarWidth());
+}
+
+// At the control's centre, or centred on the desktop without one; kept on the desktop.
+void TAnimationPicker::PlaceForm(const QWidget* Control) {
+  if (Control != nullptr) {
+    form_->ShowAt(TPopupWindow::KeptOnDesktop(TPopupWindow::AnchorOf(Control), form_->size()));
+    return;
+  }
+  const TSize desktop = System().ScreenSize();
+  form_->ShowAt(TPopupWindow::KeptOnDesktop(
+      QPoint((desktop.cx - form_->width()) / 2, (desktop.cy - form_->height()) / 2), form_->size()));
+}
+
+// The grid shows whole thumbnails: as many rows as its first height holds
+// (one at least, none beyond the files), fewer when the pop-up would not fit
+// in the screen's available area; the pop-up is as wide as the grid needs.
+void TAnimationPicker::FitFormToCells() {
+  // A cell holds its thumbnail inset by the grid lines: rows follow each
+  // other at the cell height.
+  const int rowHeight = std::max(Grid->DefaultRowHeight(), 1);
+  const int chrome = kGridTop + kButtonsGap + kButtonHeight + kBottomMargin;
+  const int mostRows = std::max(1, std::min(ItemCount(), kGridHeight / rowHeight));
+  const TRect area = System().WorkArea({form_->x(), form_->y()});
+  const int fittingRows = (area.Height() - chrome) / rowHeight;
+  const int rows = std::clamp(fittingRows, 1, mostRows);
+  Grid->SetHeight(rows * rowHeight);
+  const int width = std::max(kFormWidth, kGridLeft + Grid->Width() + kRightMargin);
+  const int height = kGridTop + Grid->Height() + kButtonsGap + kButtonHeight + kBottomMargin;
+  const int buttonsTop = kGridTop + Grid->Height() + kButtonsGap;
+  CancelButton->move(CancelButton->x(), buttonsTop);
+  OkButton->move(OkButton->x(), buttonsTop);
+  Panel->setGeometry(0, 0, width, height);
+  form_->resize(width, height);
 }
 
 void TAnimationPicker::DrawStoredPreview(const TSetOfAnimationsItem& item) {

@@ -112,6 +112,8 @@ class TAnimationPicker : public QObject {
   void FreeItems();
   bool ValidRow(int row) const { return row >= 0 && row < ItemCount(); }
   void SizeCellsFor(const TSetOfAnimationsItem& item);
+  void PlaceForm(const QWidget* Control);
+  void FitFormToCells();
   void DrawStoredPreview(const TSetOfAnimationsItem& item);
   // Whether the item is still listed and the pop-up open (after a read).
   bool StillShowing(const TSetOfAnimationsItem* item, int row) const;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -148,6 +149,15 @@ void TSelectionBox::Paint() {
   canvas.Brush().Color = clWhite;
   canvas.Brush().Style = bsSolid;
   canvas.Polyline({{D, D}, {W - D, D}, {W - D, H - D}, {D, H - D}, {D, D}});
+  if (hasFocus()) {
+    // Solid, in the selection colours: seen on dark pictures and on light ones.
+    canvas.Pen().Style = psSolid;
+    for (const auto& [inset, color] : {std::pair{1, clHighlight}, std::pair{2, clHighlightText}}) {
+      canvas.Pen().Color = color;
+      const int l = D + inset, t = D + inset, r = W - D - inset, b = H - D - inset;
+      canvas.Polyline({{l, t}, {r, t}, {r, b}, {l, b}, {l, t}});
+    }
+  }
   if (gliph_->Width() > 1 && gliph_->Height() > 1) canvas.Draw(D, D, *gliph_);
   if (!caption_.empty()) {
     canvas.Brush().Style = bsClear;
@@ -159,6 +169,16 @@ void TSelectionBox::Paint() {
   }
   canvas.Pen().Style = psSolid;
   PaintHandles(W, H, D);
+}
+
+void TSelectionBox::focusInEvent(QFocusEvent* event) {
+  TGraphicControl::focusInEvent(event);
+  Invalidate();
+}
+
+void TSelectionBox::focusOutEvent(QFocusEvent* event) {
+  TGraphicControl::focusOutEvent(event);
+  Invalidate();
 }
 
 void TSelectionBox::PaintHandles(int W, int H, int D) {

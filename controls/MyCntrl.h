@@ -124,6 +124,10 @@ class TSelectionBox : public TGraphicControl {
   void Paint() override;
   // The bounds check: OnResize, then the moved and resized flags.
   void Resize() override;
+  // The box with the keyboard shows a second frame, so the user sees where
+  // the arrow keys go.
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   friend class TMotionPath;

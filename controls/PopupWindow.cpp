@@ -1,5 +1,6 @@
 #include "controls/PopupWindow.h"
 
+#include "platform/FormPlacement.h"
 #include "platform/SystemValues.h"
 
 #include <QApplication>
@@ -8,8 +9,6 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QWindow>
-
-#include <algorithm>
 
 TPopupWindow::TPopupWindow(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
@@ -25,12 +24,9 @@ QPoint TPopupWindow::AnchorOf(const QWidget* control) {
 }
 
 QPoint TPopupWindow::KeptOnDesktop(QPoint topLeft, QSize size) {
-  const TSize desktop = System().ScreenSize();
-  int x = topLeft.x();
-  int y = topLeft.y();
-  if (x + size.width() > desktop.cx) x = desktop.cx - size.width();
-  if (y + size.height() > desktop.cy) y = desktop.cy - size.height();
-  return {std::max(x, 0), std::max(y, 0)};
+  const TPoint corner{topLeft.x(), topLeft.y()};
+  const TPoint kept = KeptInside(corner, {size.width(), size.height()}, System().WorkArea(corner));
+  return {kept.X, kept.Y};
 }
 
 void TPopupWindow::PopupAt(const QWidget* control) { ShowAt(KeptOnDesktop(AnchorOf(control), size())); }

@@ -39,9 +39,9 @@ class TPopupWindow : public QWidget {
   // The screen point of a control's centre: its client origin plus half its
   // width and height. Without a control, the mouse cursor.
   static QPoint AnchorOf(const QWidget* control);
-  // topLeft moved back onto the desktop (System().ScreenSize()): a window
-  // that would pass the right or bottom edge gets that edge on the desktop's;
-  // then neither left nor top is below 0.
+  // topLeft moved back into the available area of the screen that holds it
+  // (System().WorkArea): a window that would pass the right or bottom edge
+  // gets that edge on the area's; then neither left nor top lies outside it.
   static QPoint KeptOnDesktop(QPoint topLeft, QSize size);
 
   // ---- Showing and closing ----

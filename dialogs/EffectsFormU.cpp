@@ -65,6 +65,14 @@ QStackedWidget* NewNotebook(QWidget* parent, const char* name) {
   return notebook;
 }
 
+// A control that some effects hide keeps its room, so that the page, and
+// the dialog with it, keeps one size for every effect.
+void KeepPlaceWhenHidden(QWidget& control) {
+  QSizePolicy policy = control.sizePolicy();
+  policy.setRetainSizeWhenHidden(true);
+  control.setSizePolicy(policy);
+}
+
 QWidget* AddPage(QStackedWidget* notebook, const char* name) {
   auto* page = new QWidget(notebook);
   page->setObjectName(name);
@@ -248,11 +256,14 @@ void TEffectsForm::CreateComponents() {
   left->addLayout(effect);
   left->addWidget(EffectMovie, 0, Qt::AlignHCenter);
   left->addWidget(NotebookAllControls);
+  // The Create row keeps its place at the bottom whatever page is shown:
+  // a click where it was still finds it after another effect is chosen.
+  left->addStretch();
   auto* create = new QHBoxLayout;
   create->addWidget(CreateButton);
   create->addWidget(AutoCreateCheckBox);
+  create->addStretch();
   left->addLayout(create);
-  left->addStretch();
   auto* layout = new QHBoxLayout(this);
   layout->addLayout(left);
   layout->addWidget(CreatePreviews(), 1);
@@ -326,6 +337,8 @@ QWidget* TEffectsForm::CreateTransitionPages() {
     QVBoxLayout* blind = page("Blind");
     NumberOfBlindsSpin = NewSpinEdit(NotebookControls, "NumberOfBlindsSpin", 1, 200, 10);
     NumberOfBlindsLabel = NewLabel(NotebookControls, "Number of Blinds:", NumberOfBlindsSpin);
+    KeepPlaceWhenHidden(*NumberOfBlindsSpin);
+    KeepPlaceWhenHidden(*NumberOfBlindsLabel);
     auto* count = new QHBoxLayout;
     count->addWidget(NumberOfBlindsLabel);
     count->addWidget(NumberOfBlindsSpin);
@@ -362,6 +375,7 @@ QWidget* TEffectsForm::CreateTransitionPages() {
 
 QWidget* TEffectsForm::CreateDirectionPages() {
   DirectionNotebook = NewNotebook(nullptr, "DirectionNotebook");
+  KeepPlaceWhenHidden(*DirectionNotebook);
   {
     QWidget* page = AddPage(DirectionNotebook, "Direction");
     const auto button = [page](const char* name, const char* caption, int tag) {
@@ -677,6 +691,10 @@ void TEffectsForm::done(int result) {
   if (result == mrOk) {
     if (TimerRedrawNumbOfFr.Enabled()) TimerRedrawNumbOfFrTimer();
     if (TimerRedrawStPFr.Enabled()) TimerRedrawStPFrTimer();
+    // Ok on an effect that has no frames yet makes them: the caller gets
+    // what the dialog names, never another effect's frames or none. (Before
+    // it is shown the dialog holds the index to preselect, not an effect.)
+    if (isVisible() && resultsKind_ != effectType_) CreateButtonClick();
   }
   // Nothing is made or played behind the caller's back once the dialog is closed.
   TimerMoving.SetEnabled(false);
@@ -711,6 +729,7 @@ void TEffectsForm::HelpBtnClick() { HelpJump("AddingTransitionEffects"); }
 TFrameList TEffectsForm::TakeResults() {
   TFrameList taken = std::move(results_);
   results_.clear();
+  resultsKind_.reset();
   previewIndex_ = 0;
   return taken;
 }
@@ -721,6 +740,9 @@ void TEffectsForm::EffectsComboBoxChange() {
   const int kind = EffectsComboBox->currentIndex() + 1;
   if (kind < ekAperture || kind > ekGammaCorrection) return;
   effectType_ = kind;
+  // Another effect's frames go: with "&Auto Create" this effect's own follow
+  // after the pause, otherwise after Create (or Ok).
+  if (resultsKind_ != kind) ClearResults();
   if (IsFilterKind(kind)) {
     ShowFilterControls(kind);
   } else {
@@ -830,9 +852,9 @@ TEffectParameters TEffectsForm::Parameters() const {
 // ---- Making the frames ------------------------------------------------------------------------
 
 void TEffectsForm::CreateEffectFrames(int kind) {
-  results_.clear();
-  previewIndex_ = 0;
+  ClearResults();
   if (SourceFrame == nullptr) return;
+  resultsKind_ = kind;
   const bool sourceTransparent = savedSource_ ? savedSource_->transparent : SourceFrame->Transparent();
   ::CreateEffectFrames(kind, Parameters(), *SourceFrame, NextFrame, sourceTransparent, results_);
 }
@@ -1034,6 +1056,14 @@ void TEffectsForm::BackgroundColor1Click() {
 }
 
 // ---- Preview player ---------------------------------------------------------------------------
+
+void TEffectsForm::ClearResults() {
+  results_.clear();
+  resultsKind_.reset();
+  previewIndex_ = 0;
+  tickCounter_ = 0;
+  ShowPreviewFrame();
+}
 
 void TEffectsForm::SetPreviewFrame(int i) {
   const int count = static_cast<int>(results_.size());

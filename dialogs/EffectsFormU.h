@@ -252,6 +252,7 @@ class TEffectsForm : public QDialog {
   void TakeSourceLooks();
   void RestoreSourceLooks();
   int ButtonsDirection() const;
+  void ClearResults();
 
   // The transparency of the source and next frames while the dialog shows them whole.
   struct TSavedLook {
@@ -263,6 +264,9 @@ class TEffectsForm : public QDialog {
   std::optional<TSavedLook> savedNext_;
 
   TFrameList results_;
+  // The effect the results were made for: frames of another effect are
+  // never shown or handed over under this one's name.
+  std::optional<int> resultsKind_;
   int direction_ = 0;
   int previewIndex_ = 0;
   TPickMode pickMode_ = pmNone;

@@ -196,6 +196,9 @@ void TExportFrm::Notebook1PageChanged() {
   FinishButton->setVisible(last);
   NextBtn->setVisible(!last);
   PreviousBtn->setVisible(page != pgSizeInterval);
+  // Enter goes on: to the next page, or it finishes on the last.
+  FinishButton->setDefault(last);
+  NextBtn->setDefault(!last);
   (last ? FinishButton : NextBtn)->setFocus();
 }
 

@@ -717,7 +717,7 @@ bool CreatePaletteForBitmaps(int kind, TSetOfBitmaps& frames, int colors, TMaxLo
 // ---- Colour indices ----------------------------------------------------------------------
 
 TColorIndexCache::TColorIndexCache(const TPaletteEntry* entries, int count, int except)
-    : keys_(std::size_t{1} << 12, kNoKey), indices_(keys_.size(), 0) {
+    : pages_(std::size_t{1} << 15) {
   for (int i = 0; i < 256; ++i) remap_[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
   count = std::clamp(count, 0, 256);
   std::vector<TPaletteEntry> search(entries, entries + count);
@@ -736,57 +736,35 @@ TColorIndexCache::TColorIndexCache(const TPaletteEntry* entries, int count, int 
 
 TColorIndexCache::~TColorIndexCache() = default;
 
-std::size_t TColorIndexCache::Slot(std::uint32_t key) const {
-  return static_cast<std::size_t>((key * 2654435761u) >> (32 - bits_));
+TColorIndexCache::TPage& TColorIndexCache::PageOf(std::uint32_t key, std::uint32_t& entry) {
+  // A page holds a cube of 8 levels a side, so that colours close
+  // together, which pictures use together, share it.
+  const std::uint32_t r = key >> 16, g = (key >> 8) & 0xFFu, b = key & 0xFFu;
+  std::unique_ptr<TPage>& page = pages_[((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3)];
+  if (!page) page = std::make_unique<TPage>();  // nothing known
+  entry = ((r & 7u) << 6) | ((g & 7u) << 3) | (b & 7u);
+  return *page;
 }
 
 std::uint8_t TColorIndexCache::IndexOf(const std::uint8_t* pixel) {
   const std::uint32_t key = pixel[0] | (std::uint32_t{pixel[1]} << 8) | (std::uint32_t{pixel[2]} << 16);
-  std::size_t slot = Slot(key);
-  while (keys_[slot] != key) {
-    if (keys_[slot] == kNoKey) return Insert(slot, key);
-    slot = (slot + 1) & (keys_.size() - 1);
+  std::uint32_t entry = 0;
+  TPage& page = PageOf(key, entry);
+  const std::uint64_t bit = std::uint64_t{1} << (entry & 63);
+  if ((page.known[entry >> 6] & bit) == 0) {
+    const int found = std::max(0, finder_->Find(RGB(pixel[2], pixel[1], pixel[0])));
+    page.index[entry] = remap_[static_cast<std::size_t>(found & 0xFF)];
+    page.known[entry >> 6] |= bit;
   }
-  return indices_[slot];
+  return page.index[entry];
 }
 
 void TColorIndexCache::Fix(TColor color, std::uint8_t index) {
   const std::uint32_t key = ((color & 0xFFu) << 16) | (color & 0xFF00u) | ((color >> 16) & 0xFFu);
-  std::size_t slot = Slot(key);
-  while (keys_[slot] != key && keys_[slot] != kNoKey) slot = (slot + 1) & (keys_.size() - 1);
-  if (keys_[slot] == key) {
-    indices_[slot] = index;
-    return;
-  }
-  keys_[slot] = key;
-  indices_[slot] = index;
-  if (++used_ * 2 > keys_.size()) Grow();
-}
-
-std::uint8_t TColorIndexCache::Insert(std::size_t slot, std::uint32_t key) {
-  const int found = std::max(0, finder_->Find(RGB(static_cast<std::uint8_t>(key >> 16), static_cast<std::uint8_t>(key >> 8),
-                                                  static_cast<std::uint8_t>(key))));
-  const std::uint8_t index = remap_[static_cast<std::size_t>(found & 0xFF)];
-  keys_[slot] = key;
-  indices_[slot] = index;
-  // Half full at most, so that probes stay short.
-  if (++used_ * 2 > keys_.size()) Grow();
-  return index;
-}
-
-void TColorIndexCache::Grow() {
-  std::vector<std::uint32_t> keys(keys_.size() * 2, kNoKey);
-  std::vector<std::uint8_t> indices(keys.size(), 0);
-  ++bits_;
-  for (std::size_t i = 0; i < keys_.size(); ++i) {
-    if (keys_[i] == kNoKey) continue;
-    std::size_t slot = Slot(keys_[i]);
-    while (keys[slot] != kNoKey) slot = (slot + 1) & (keys.size() - 1);
-    keys[slot] = keys_[i];
-    indices[slot] = indices_[i];
-  }
-  keys_ = std::move(keys);
-  indices_ = std::move(indices);
+  std::uint32_t entry = 0;
+  TPage& page = PageOf(key, entry);
+  page.index[entry] = index;
+  page.known[entry >> 6] |= std::uint64_t{1} << (entry & 63);
 }
 
 // ---- Frames one at a time ----------------------------------------------------------------
@@ -1249,18 +1227,116 @@ TFrameColorMapper::TFrameColorMapper(int kind, int colors, TMaxLogPalette* custo
 
 TFrameColorMapper::~TFrameColorMapper() = default;
 
+namespace {
+
+// The pixel's three bytes as a key (blue, green, red from the lowest), in
+// one little-endian load but for the row's last pixel, whose fourth byte
+// may lie past the row.
+std::uint32_t PixelKey(const std::uint8_t* p, bool last) {
+  static_assert(std::endian::native == std::endian::little);
+  if (last) return p[0] | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16);
+  std::uint32_t key;
+  std::memcpy(&key, p, 4);
+  return key & 0xFFFFFFu;
+}
+
+// A row of 24-bit pixels to indices; a pixel of the colour of the one
+// before it takes its index.
+void MapRow(const std::uint8_t* row, int width, TColorIndexCache& cache, std::uint8_t* out) {
+  std::uint32_t lastKey = 0xFFFFFFFFu;
+  std::uint8_t lastIndex = 0;
+  for (int x = 0; x < width; ++x, row += 3) {
+    const std::uint32_t key = PixelKey(row, x + 1 == width);
+    if (key != lastKey) {
+      lastKey = key;
+      lastIndex = cache.IndexOf(row);
+    }
+    out[x] = lastIndex;
+  }
+}
+
+// MapRow where the colours and indices last mapped at the row's places are
+// known (and then follow the row): runs of eight pixels as they were take
+// their indices at once.
+void MapRowAtPlace(const std::uint8_t* row, int width, TColorIndexCache& cache, std::uint8_t* placedColors,
+                   std::uint8_t* placedIndices, std::uint8_t* out) {
+  constexpr int kRun = 8;
+  std::uint32_t lastKey = 0xFFFFFFFFu;
+  std::uint8_t lastIndex = 0;
+  int x = 0;
+  while (x < width) {
+    const std::size_t at = 3 * static_cast<std::size_t>(x);
+    if (x + kRun <= width && std::memcmp(row + at, placedColors + at, 3 * kRun) == 0) {
+      std::memcpy(out + x, placedIndices + x, kRun);
+      x += kRun;
+      continue;
+    }
+    if (std::memcmp(row + at, placedColors + at, 3) != 0) {
+      const std::uint32_t key = PixelKey(row + at, x + 1 == width);
+      if (key != lastKey) {
+        lastKey = key;
+        lastIndex = cache.IndexOf(row + at);
+      }
+      std::memcpy(placedColors + at, row + at, 3);
+      placedIndices[x] = lastIndex;
+    }
+    out[x] = placedIndices[x];
+    ++x;
+  }
+}
+
+}  // namespace
+
+// The colour each place of the animation had when a frame was last mapped
+// there with one palette, and its index (black until a frame was there).
+struct TFrameColorMapper::TPlacedColors {
+  const TTarget* target = nullptr;
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> colors;  // 3 bytes a place: blue, green, red
+  std::vector<std::uint8_t> indices;
+
+  std::size_t Place(int x, int y) const { return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x); }
+  std::uint8_t* ColorsAt(int x, int y) { return colors.data() + 3 * Place(x, y); }
+  std::uint8_t* IndicesAt(int x, int y) { return indices.data() + Place(x, y); }
+};
+
+TFrameColorMapper::TPlacedColors* TFrameColorMapper::PlacedColorsFor(const TTarget& target, const TSetOfBitmapsItem& item,
+                                                                    int width, int height) {
+  if (item.Left < 0 || item.Top < 0) return nullptr;
+  const std::int64_t right = std::int64_t{item.Left} + width, bottom = std::int64_t{item.Top} + height;
+  // Places beyond a usual animation are not remembered.
+  constexpr std::int64_t kMostPlaces = std::int64_t{1} << 24;
+  if (!placed_) placed_ = std::make_unique<TPlacedColors>();
+  TPlacedColors& p = *placed_;
+  if (p.target != &target || right > p.width || bottom > p.height) {
+    const std::int64_t w = std::max<std::int64_t>(right, p.target == &target ? p.width : 0);
+    const std::int64_t h = std::max<std::int64_t>(bottom, p.target == &target ? p.height : 0);
+    if (w * h > kMostPlaces) return nullptr;
+    p.target = &target;
+    p.width = static_cast<int>(w);
+    p.height = static_cast<int>(h);
+    const std::uint8_t black[3] = {0, 0, 0};
+    p.colors.assign(static_cast<std::size_t>(3 * w * h), 0);
+    p.indices.assign(static_cast<std::size_t>(w * h), target.indices->IndexOf(black));
+  }
+  return &p;
+}
+
 void TFrameColorMapper::SetSharedPalette(const TMaxLogPalette& palette) {
   sharedBase_ = palette;
   sharedTarget_ = TargetOf(palette, keying_, false);
   colorKeyTarget_.reset();
+  placed_.reset();  // a new target may take an old one's address
   lastWanted_ = 0xFFFFFFFFu;
   shared_ = sharedTarget_->palette;
 }
 
 TFrameColorMapper::TTarget* TFrameColorMapper::SharedTargetWithKey(TColor key) {
   key &= 0xFFFFFFu;
-  if (!colorKeyTarget_ || colorKeyTarget_->colorKey != key)
+  if (!colorKeyTarget_ || colorKeyTarget_->colorKey != key) {
     colorKeyTarget_ = TargetOf(*sharedBase_, false, IsFixedKind(kind_), key);
+    placed_.reset();  // a new target may take an old one's address
+  }
   return colorKeyTarget_.get();
 }
 
@@ -1326,27 +1402,16 @@ void TFrameColorMapper::Map(TSetOfBitmapsItem& item, const std::vector<std::uint
   }
 
   std::vector<std::uint8_t> indices(pixels);
+  // A shared palette maps a colour alike in every frame: the colour a frame
+  // had at the same place of the animation gives its index at once.
+  TPlacedColors* placed = target == own.get() ? nullptr : PlacedColorsFor(*target, item, width, height);
   for (int y = 0; y < height; ++y) {
-    const std::uint8_t* row = old.ScanLine(y);
     std::uint8_t* out = indices.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-    std::uint32_t lastKey = 0xFFFFFFFFu;
-    std::uint8_t lastIndex = 0;
-    for (int x = 0; x < width; ++x, row += 3) {
-      // A pixel's three bytes in one (little-endian) load, but for the
-      // row's last, whose fourth byte may lie past the row.
-      static_assert(std::endian::native == std::endian::little);
-      std::uint32_t key;
-      if (x + 1 < width) {
-        std::memcpy(&key, row, 4);
-        key &= 0xFFFFFFu;
-      } else {
-        key = row[0] | (std::uint32_t{row[1]} << 8) | (std::uint32_t{row[2]} << 16);
-      }
-      if (key != lastKey) {
-        lastKey = key;
-        lastIndex = target->indices->IndexOf(row);
-      }
-      out[x] = lastIndex;
+    if (placed != nullptr) {
+      MapRowAtPlace(old.ScanLine(y), width, *target->indices, placed->ColorsAt(item.Left, item.Top + y),
+                    placed->IndicesAt(item.Left, item.Top + y), out);
+    } else {
+      MapRow(old.ScanLine(y), width, *target->indices, out);
     }
   }
   bool keyedKept = false;

@@ -162,7 +162,9 @@ TMaxLogPalette GrayscalePalette();
 
 // The palette index of each 24-bit colour as the nearest-colour search finds
 // it, kept for good: every distinct colour costs one search. An entry may be
-// left out of the search (it then stands for no colour).
+// left out of the search (it then stands for no colour). The indices are a
+// direct table over all colours, in pages of neighbouring colours made as
+// colours come (a picture's colours lie close together).
 class TColorIndexCache {
  public:
   // The palette's first count entries; except (when 0..count-1) is never found.
@@ -174,17 +176,17 @@ class TColorIndexCache {
   void Fix(TColor color, std::uint8_t index);
 
  private:
-  static constexpr std::uint32_t kNoKey = 0xFFFFFFFFu;
-  std::uint8_t Insert(std::size_t slot, std::uint32_t key);
-  void Grow();
-  std::size_t Slot(std::uint32_t key) const;
+  // The indices of a cube of 8 levels a side, and which of them are known.
+  struct TPage {
+    std::array<std::uint64_t, 8> known{};
+    std::array<std::uint8_t, 512> index{};
+  };
+  // The colour's page, and its entry there.
+  TPage& PageOf(std::uint32_t key, std::uint32_t& entry);
 
   std::unique_ptr<TNearestColorFinder> finder_;
   std::array<std::uint8_t, 256> remap_{};
-  std::vector<std::uint32_t> keys_;
-  std::vector<std::uint8_t> indices_;
-  int bits_ = 12;
-  std::size_t used_ = 0;
+  std::vector<std::unique_ptr<TPage>> pages_;  // by the top 5 bits of each channel
 };
 
 // ---- Frames mapped as the viewer shows them -----------------------------------------
@@ -230,6 +232,10 @@ class TFrameColorMapper {
                                     std::optional<TColor> colorKey = std::nullopt) const;
   // The shared palette with the entry of a transparent frame's colour.
   TTarget* SharedTargetWithKey(TColor key);
+  struct TPlacedColors;
+  // The colours last mapped at the frame's places with the palette; none
+  // for places beyond a usual animation.
+  TPlacedColors* PlacedColorsFor(const TTarget& target, const TSetOfBitmapsItem& item, int width, int height);
   void CountShownPixels(const TMinGDIBitmap& bitmap, const std::vector<std::uint8_t>& keyed);
 
   int kind_;
@@ -239,6 +245,7 @@ class TFrameColorMapper {
   std::optional<TMaxLogPalette> sharedBase_;  // the shared palette as it was given
   std::unique_ptr<TTarget> sharedTarget_;
   std::unique_ptr<TTarget> colorKeyTarget_;
+  std::unique_ptr<TPlacedColors> placed_;
   // The wanted colour ShowsAlready looked up last and its entry: changed
   // pixels come in runs of one colour.
   std::uint32_t lastWanted_ = 0xFFFFFFFFu;

@@ -1010,7 +1010,6 @@ void TGifFile::ComposeFrame(const TGifSubImage& image, bool first) {
   if (image.Disposal() == 3 && onCanvas) SaveArea(visible);
   if (onCanvas) DrawImagePixels(image, visible, transparentIndex);
   previousRect_ = frameRect;
-  previousTransparent_ = image.Transparent() ? 1 : 0;
   previousDisposal_ = static_cast<std::uint8_t>(image.Disposal());
 }
 

@@ -304,7 +304,6 @@ class TGifFile {
   std::vector<std::uint8_t> savedArea_;
   std::vector<std::uint8_t> savedHoles_;
   TRect previousRect_{};
-  std::uint8_t previousTransparent_ = 0;
   std::uint8_t previousDisposal_ = 0;
   TColor backgroundColor_ = clWhite;
   std::uint8_t looped_ = 0;

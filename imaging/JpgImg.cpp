@@ -3,11 +3,12 @@
 #include "imaging/rdbmp.h"
 #include "imaging/wrbmp.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 // jpeglib.h needs FILE and size_t declared first.

@@ -449,16 +449,60 @@ std::vector<std::pair<int, int>> PositionsReaching(const std::vector<std::pair<i
 
 }  // namespace
 
+namespace {
+
+using TSpan = std::pair<int, int>;  // first and last, inclusive
+
+// Two changes this close together (in source pixels) are scaled again as one.
+constexpr int kJoinedGap = 16;
+
+// The spans of pixels in which two rows of 3-byte pixels differ, changes
+// closer than kJoinedGap joined.
+void DifferingSpans(const std::uint8_t* a, const std::uint8_t* b, int width, std::vector<TSpan>& spans) {
+  spans.clear();
+  const std::size_t bytes = 3 * static_cast<std::size_t>(width);
+  std::size_t at = 0;
+  while (at < bytes) {
+    // The next differing byte, eight at a time.
+    while (at + 8 <= bytes && std::memcmp(a + at, b + at, 8) == 0) at += 8;
+    while (at < bytes && a[at] == b[at]) ++at;
+    if (at >= bytes) break;
+    const int x = static_cast<int>(at / 3);
+    if (!spans.empty() && x - spans.back().second <= kJoinedGap) {
+      spans.back().second = x;
+    } else {
+      spans.push_back({x, x});
+    }
+    at = 3 * static_cast<std::size_t>(x + 1);
+  }
+}
+
+// Sorts spans and joins those that overlap or touch.
+void JoinSpans(std::vector<TSpan>& spans) {
+  std::sort(spans.begin(), spans.end());
+  std::size_t kept = 0;
+  for (const TSpan& span : spans) {
+    if (kept > 0 && span.first <= spans[kept - 1].second + 1) {
+      spans[kept - 1].second = std::max(spans[kept - 1].second, span.second);
+    } else {
+      spans[kept++] = span;
+    }
+  }
+  spans.resize(kept);
+}
+
+}  // namespace
+
 struct TSeriesResampler::TState {
   int sourceWidth = 0, sourceHeight = 0, targetWidth = 0, targetHeight = 0;
   AxisWeights columns, rows;
-  std::vector<std::pair<int, int>> columnsOfSource;  // the target columns each source column reaches
-  std::vector<std::pair<int, int>> rowReach;         // the source rows each target row reads
+  std::vector<TSpan> columnsOfSource;  // the target columns each source column reaches
+  std::vector<TSpan> rowReach;         // the source rows each target row reads
   std::size_t stride = 0;
   std::vector<std::uint8_t> source;    // the last source, rows of 3 x width bytes
   std::vector<std::int16_t> work;      // its horizontal pass
   std::vector<std::uint8_t> scaled;    // its result, rows of 3 x target width bytes
-  std::vector<std::pair<int, int>> changedColumns;  // per work row: the target columns done again
+  std::vector<std::vector<TSpan>> changedColumns;  // per work row: the target columns done again
 };
 
 TSeriesResampler::TSeriesResampler(TResampleFilter filter, float support) : filter_(filter), support_(support) {}
@@ -479,66 +523,81 @@ void TSeriesResampler::Resample(const TBitmap& source, TBitmap& target) {
   const bool fresh = !state_ || state_->sourceWidth != source.Width() || state_->sourceHeight != source.Height() ||
                      state_->targetWidth != targetWidth || state_->targetHeight != targetHeight;
   if (fresh) Start(source, targetWidth, targetHeight);
+  if (PassRowsAgain(source, fresh)) PassColumnsAgain();
+  const std::size_t targetRow = 3 * static_cast<std::size_t>(targetWidth);
+  for (int y = 0; y < targetHeight; ++y)
+    std::memcpy(target.ScanLine(y), &state_->scaled[targetRow * static_cast<std::size_t>(y)], targetRow);
+  target.Changed();
+}
+
+bool TSeriesResampler::PassRowsAgain(const TBitmap& source, bool fresh) {
   TState& st = *state_;
   const std::size_t sourceRow = 3 * static_cast<std::size_t>(st.sourceWidth);
-  const std::size_t targetRow = 3 * static_cast<std::size_t>(st.targetWidth);
-
-  // The horizontal pass again for the target columns that reach a changed
-  // source pixel, row by row.
   PaddedRow padded(st.columns, st.sourceWidth);
-  bool anyChange = fresh;
+  std::vector<TSpan> changed;
+  bool anyChange = false;
   for (int y = 0; y < st.sourceHeight; ++y) {
     const std::uint8_t* now = source.ScanLine(y);
     std::uint8_t* before = &st.source[sourceRow * static_cast<std::size_t>(y)];
-    auto& done = st.changedColumns[static_cast<std::size_t>(y)];
-    done = {0, -1};
+    std::vector<TSpan>& done = st.changedColumns[static_cast<std::size_t>(y)];
+    done.clear();
     if (fresh) {
-      done = {0, st.targetWidth - 1};
-    } else if (std::memcmp(now, before, sourceRow) != 0) {
-      std::size_t a = 0, b = sourceRow - 1;
-      while (now[a] == before[a]) ++a;
-      while (now[b] == before[b]) --b;
-      done = {st.columnsOfSource[a / 3].first, st.columnsOfSource[b / 3].second};
+      done.push_back({0, st.targetWidth - 1});
+    } else {
+      // The target columns that reach a changed source pixel.
+      DifferingSpans(now, before, st.sourceWidth, changed);
+      for (const TSpan& span : changed)
+        done.push_back({st.columnsOfSource[static_cast<std::size_t>(span.first)].first,
+                        st.columnsOfSource[static_cast<std::size_t>(span.second)].second});
+      JoinSpans(done);
     }
-    if (done.first > done.second) continue;
+    if (done.empty()) continue;
     anyChange = true;
     std::memcpy(before, now, sourceRow);
+    const std::uint8_t* row = padded.Fill(now);
     std::int16_t* workRow = &st.work[st.stride * static_cast<std::size_t>(y)];
-    // The pass stores a word of slack after its last pixel: the next pixel's first channel is kept.
-    const std::int16_t next = workRow[3 * static_cast<std::size_t>(done.second + 1)];
-    ResampleRow(padded.Fill(now), st.columns, done.first, done.second + 1, workRow);
-    workRow[3 * static_cast<std::size_t>(done.second + 1)] = next;
+    for (const TSpan& span : done) {
+      // The pass stores a word of slack after its last pixel: the next pixel's first channel is kept.
+      const std::int16_t next = workRow[3 * static_cast<std::size_t>(span.second + 1)];
+      ResampleRow(row, st.columns, span.first, span.second + 1, workRow);
+      workRow[3 * static_cast<std::size_t>(span.second + 1)] = next;
+    }
   }
+  return anyChange;
+}
 
-  // The vertical pass again, for each target row, over the columns that a
-  // work row of its window changed in.
+void TSeriesResampler::PassColumnsAgain() {
+  TState& st = *state_;
+  const std::size_t targetRow = 3 * static_cast<std::size_t>(st.targetWidth);
   std::vector<const std::int16_t*> lines;
   std::vector<std::uint8_t> out(st.stride);
-  for (int y = 0; y < st.targetHeight && anyChange; ++y) {
-    int from = st.targetWidth, to = -1;
+  std::vector<TSpan> spans;
+  for (int y = 0; y < st.targetHeight; ++y) {
+    // The columns that a work row of the row's window changed in.
+    spans.clear();
     const auto [low, high] = st.rowReach[static_cast<std::size_t>(y)];
     for (int r = low; r <= high; ++r) {
-      const auto& done = st.changedColumns[static_cast<std::size_t>(r)];
-      if (done.first > done.second) continue;
-      from = std::min(from, done.first);
-      to = std::max(to, done.second);
+      const std::vector<TSpan>& done = st.changedColumns[static_cast<std::size_t>(r)];
+      spans.insert(spans.end(), done.begin(), done.end());
     }
-    if (from > to) continue;
+    if (spans.empty()) continue;
+    JoinSpans(spans);
     const int pairCount = st.rows.PairCount(y);
     lines.resize(2 * static_cast<std::size_t>(pairCount));
-    for (int k = 0; k < 2 * pairCount; ++k)
-      lines[k] = &st.work[st.stride * static_cast<std::size_t>(SourceIndex(st.rows.first[y] + k, st.sourceHeight))];
-    // Whole blocks of 16 channels from the first changed one, within the work row.
-    const std::size_t count = RoundUpTo16(3 * static_cast<std::size_t>(to - from + 1));
-    const std::size_t offset = std::min(3 * static_cast<std::size_t>(from), st.stride - count);
-    for (auto& line : lines) line += offset;
-    ResampleColumns(lines.data(), &st.rows.pairs[st.rows.pairBegin[y]], pairCount, st.rows.bits, count, out.data() + offset);
-    std::memcpy(&st.scaled[targetRow * static_cast<std::size_t>(y) + 3 * static_cast<std::size_t>(from)],
-                out.data() + 3 * static_cast<std::size_t>(from), 3 * static_cast<std::size_t>(to - from + 1));
+    for (const TSpan& span : spans) {
+      // Whole blocks of 16 channels from the span's first, within the work row.
+      const std::size_t count = RoundUpTo16(3 * static_cast<std::size_t>(span.second - span.first + 1));
+      const std::size_t offset = std::min(3 * static_cast<std::size_t>(span.first), st.stride - count);
+      for (int k = 0; k < 2 * pairCount; ++k)
+        lines[static_cast<std::size_t>(k)] =
+            &st.work[st.stride * static_cast<std::size_t>(SourceIndex(st.rows.first[y] + k, st.sourceHeight)) + offset];
+      ResampleColumns(lines.data(), &st.rows.pairs[st.rows.pairBegin[y]], pairCount, st.rows.bits, count,
+                      out.data() + offset);
+      std::memcpy(&st.scaled[targetRow * static_cast<std::size_t>(y) + 3 * static_cast<std::size_t>(span.first)],
+                  out.data() + 3 * static_cast<std::size_t>(span.first),
+                  3 * static_cast<std::size_t>(span.second - span.first + 1));
+    }
   }
-  for (int y = 0; y < st.targetHeight; ++y)
-    std::memcpy(target.ScanLine(y), &st.scaled[targetRow * static_cast<std::size_t>(y)], targetRow);
-  target.Changed();
 }
 
 void TSeriesResampler::Start(const TBitmap& source, int targetWidth, int targetHeight) {
@@ -557,5 +616,5 @@ void TSeriesResampler::Start(const TBitmap& source, int targetWidth, int targetH
   st.source.assign(3 * static_cast<std::size_t>(st.sourceWidth) * static_cast<std::size_t>(st.sourceHeight), 0);
   st.work.assign(st.stride * static_cast<std::size_t>(st.sourceHeight), 0);
   st.scaled.assign(3 * static_cast<std::size_t>(targetWidth) * static_cast<std::size_t>(targetHeight), 0);
-  st.changedColumns.assign(static_cast<std::size_t>(st.sourceHeight), {0, -1});
+  st.changedColumns.assign(static_cast<std::size_t>(st.sourceHeight), {});
 }

@@ -45,6 +45,10 @@ class TSeriesResampler {
  private:
   struct TState;
   void Start(const TBitmap& source, int targetWidth, int targetHeight);
+  // The horizontal pass again where the source changed; false when nothing did.
+  bool PassRowsAgain(const TBitmap& source, bool fresh);
+  // The vertical pass again where a work row of a target row's window changed.
+  void PassColumnsAgain();
 
   TResampleFilter filter_;
   float support_;

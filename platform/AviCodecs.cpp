@@ -12,6 +12,7 @@ extern "C" {
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <mutex>
 
 namespace {
@@ -73,9 +74,21 @@ struct TAviCodecDecoder::TState {
   std::int64_t nextPacket = -1;
   std::int64_t lastOut = -1;
   bool drained = false;
+  // The stored frames the decoder took and has not given back yet. Frames
+  // come out in the order they are shown, one for each stored frame, and an
+  // AVI file's frame numbers count in that order; the time stamps a decoder
+  // passes through say nothing reliable in AVI (packed MPEG-4 B-frames).
+  std::deque<std::int64_t> pending;
+  std::int64_t startedAt = 0;
+  bool reorders = false;
 
   bool Allocated() const { return packet && received && held && bgr; }
+  // Where decoding starts for the target: its key frame, or the first frame
+  // once the decoder was seen to reorder frames.
+  std::int64_t RestartPoint(TAviPacketSource& packets, std::int64_t target) const;
   void Restart(std::int64_t from);
+  // Feeds stored frames until one at or past target came out (or none is left).
+  bool DecodeUpTo(std::int64_t target, TAviPacketSource& packets);
   bool Feed(std::int64_t index, TAviPacketSource& packets);
   // Takes the frames the decoder has ready; true once one at or past target came.
   bool Collect(std::int64_t target);
@@ -133,8 +146,10 @@ void TAviCodecDecoder::TState::Restart(std::int64_t from) {
   av_frame_unref(held.get());
   heldIndex = -1;
   nextPacket = from;
+  startedAt = from;
   lastOut = -1;
   drained = false;
+  pending.clear();
 }
 
 bool TAviCodecDecoder::TState::Feed(std::int64_t index, TAviPacketSource& packets) {
@@ -146,7 +161,6 @@ bool TAviCodecDecoder::TState::Feed(std::int64_t index, TAviPacketSource& packet
   av_packet_unref(packet.get());
   if (av_new_packet(packet.get(), static_cast<int>(size)) < 0) return false;
   std::memcpy(packet->data, bytes.data(), size);
-  packet->pts = index;
   packet->dts = index;
   if (!packets.KeyFlagsKnown() || packets.IsKeyPacket(index)) packet->flags |= AV_PKT_FLAG_KEY;
   if (hasPalette) {
@@ -154,7 +168,7 @@ bool TAviCodecDecoder::TState::Feed(std::int64_t index, TAviPacketSource& packet
     if (side != nullptr) std::memcpy(side, palette.data(), AVPALETTE_SIZE);
   }
   // A packet the decoder refuses is damaged data: the frames around it still decode.
-  avcodec_send_packet(context.get(), packet.get());
+  if (avcodec_send_packet(context.get(), packet.get()) >= 0) pending.push_back(index);
   av_packet_unref(packet.get());
   return true;
 }
@@ -162,9 +176,11 @@ bool TAviCodecDecoder::TState::Feed(std::int64_t index, TAviPacketSource& packet
 bool TAviCodecDecoder::TState::Collect(std::int64_t target) {
   bool reached = false;
   while (avcodec_receive_frame(context.get(), received.get()) == 0) {
-    std::int64_t index = received->best_effort_timestamp;
-    if (index == AV_NOPTS_VALUE) index = received->pts;
-    if (index == AV_NOPTS_VALUE) index = lastOut + 1;
+    std::int64_t index = lastOut + 1;
+    if (!pending.empty()) {
+      index = std::max(index, pending.front());
+      pending.pop_front();
+    }
     lastOut = index;
     if (index <= target && index >= heldIndex) {
       av_frame_unref(held.get());
@@ -207,35 +223,51 @@ bool TAviCodecDecoder::TState::Convert(TAviDecodedFrame& frame) {
   return true;
 }
 
+std::int64_t TAviCodecDecoder::TState::RestartPoint(TAviPacketSource& packets, std::int64_t target) const {
+  if (reorders || !packets.KeyFlagsKnown()) return 0;
+  for (std::int64_t j = target; j >= 0; --j)
+    if (packets.IsKeyPacket(j) && packets.PacketSize(j) != 0) return j;
+  return 0;
+}
+
+bool TAviCodecDecoder::TState::DecodeUpTo(std::int64_t target, TAviPacketSource& packets) {
+  const std::int64_t count = packets.PacketCount();
+  while (!Collect(target)) {
+    if (drained) break;
+    if (nextPacket >= count) {
+      avcodec_send_packet(context.get(), nullptr);
+      drained = true;
+      continue;
+    }
+    if (!Feed(nextPacket, packets)) return false;
+    ++nextPacket;
+  }
+  return true;
+}
+
 bool TAviCodecDecoder::Decode(std::int64_t index, TAviPacketSource& packets, TAviDecodedFrame& frame) {
   TState& s = *state_;
-  const std::int64_t count = packets.PacketCount();
-  if (index < 0 || index >= count) return false;
+  if (index < 0 || index >= packets.PacketCount()) return false;
   std::int64_t target = index;
   while (target >= 0 && packets.PacketSize(target) == 0) --target;
   if (target < 0) return false;
   if (s.heldIndex != target) {
-    std::int64_t key = 0;
-    if (packets.KeyFlagsKnown())
-      for (std::int64_t j = target; j >= 0; --j)
-        if (packets.IsKeyPacket(j) && packets.PacketSize(j) != 0) {
-          key = j;
-          break;
-        }
+    const std::int64_t key = s.RestartPoint(packets, target);
     // Going on from the frames decoded so far is right while they lie before
     // the target and began at a key frame; restarting at the target's key
     // frame is quicker when that lies ahead of them.
     const bool goOn = s.nextPacket >= 0 && !s.drained && s.lastOut < target && s.nextPacket > key;
     if (!goOn) s.Restart(key);
-    while (!s.Collect(target)) {
-      if (s.drained) break;
-      if (s.nextPacket >= count) {
-        avcodec_send_packet(s.context.get(), nullptr);
-        s.drained = true;
-        continue;
+    if (!s.DecodeUpTo(target, packets)) return false;
+    // A decoder that reorders frames (B-frames) drops those that refer back
+    // past the key frame it started at, which shifts every later frame; such
+    // streams are decoded from their first frame.
+    if (!s.reorders && s.context->has_b_frames > 0) {
+      s.reorders = true;
+      if (s.startedAt > 0) {
+        s.Restart(0);
+        if (!s.DecodeUpTo(target, packets)) return false;
       }
-      if (!s.Feed(s.nextPacket, packets)) return false;
-      ++s.nextPacket;
     }
   }
   return s.heldIndex >= 0 && s.Convert(frame);

@@ -90,4 +90,9 @@ int Link(const char* from, const char* to) {
   return ::link(from, to);
 }
 
+int SyncFolder(int fd) {
+  if (const int error = FileFaultFor(TFileCall::fcFolderSync)) return Failed(error);
+  return ::fsync(fd);
+}
+
 }  // namespace FileCalls

@@ -1,6 +1,6 @@
 // The system calls that write a document to the disk, and a test's way of
 // making one of them fail. The save path calls FileCalls in place of write,
-// fdatasync, close, rename and link; a test arms a TFileFault to make the
+// fdatasync, close, rename and link, and of the fsync that flushes a folder; a test arms a TFileFault to make the
 // n-th such call fail with the errno of its choice, as a full disk, a quota,
 // a network file system or a file system without hard links would, whatever
 // the user the test runs as. With no fault armed a call costs one relaxed
@@ -11,7 +11,7 @@
 
 #include <cstddef>
 
-enum class TFileCall { fcWrite, fcSync, fcClose, fcRename, fcLink };
+enum class TFileCall { fcWrite, fcSync, fcClose, fcRename, fcLink, fcFolderSync };
 
 namespace FileCalls {
 
@@ -23,6 +23,8 @@ int Sync(int fd);
 int Close(int fd);
 int Rename(const char* from, const char* to);
 int Link(const char* from, const char* to);
+// As fsync(2) on a folder's descriptor.
+int SyncFolder(int fd);
 
 }  // namespace FileCalls
 

@@ -3,17 +3,23 @@
 #include "platform/FileFaults.h"
 #include "platform/Real48.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string_view>
 
 const char* const SReadError = "Stream read error";
 const char* const SWriteError = "Stream write error";
@@ -304,29 +310,173 @@ void TFileStream::SetSize(std::int64_t newSize) {
 
 namespace {
 
+// Only "/" separates here: on this file system a backslash is a letter of a name.
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string NameOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 // A name beside the target, hidden, that no other writer uses: the process,
 // a counter and the clock make it unique, and creating it exclusively makes
 // sure of it.
 std::string TemporaryNameFor(const std::string& target, unsigned attempt) {
   static unsigned counter = 0;
-  const std::size_t slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
   const auto ticks = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
   char tag[64];
   std::snprintf(tag, sizeof tag, ".%x.%x.%llx.tmp", static_cast<unsigned>(::getpid()), ++counter + attempt,
                 ticks & 0xFFFFFFFFull);
-  return folder + "." + name + tag;
+  return FolderOf(target) + "." + NameOf(target) + tag;
+}
+
+// Reads one run of hex digits (at most maxDigits) up to the stop character;
+// nullopt when there is none or it is longer.
+std::optional<unsigned long long> HexField(std::string_view& text, char stop, std::size_t maxDigits) {
+  const std::size_t end = text.find(stop);
+  if (end == 0 || end == std::string_view::npos || end > maxDigits) return std::nullopt;
+  unsigned long long value = 0;
+  for (const char c : text.substr(0, end)) {
+    const int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+                      : (c >= 'a' && c <= 'f')                     ? c - 'a' + 10
+                                                                   : -1;
+    if (digit < 0) return std::nullopt;
+    value = value * 16 + static_cast<unsigned>(digit);
+  }
+  text.remove_prefix(end + 1);
+  return value;
+}
+
+// The process that wrote a temporary of the named file: the entry is
+// ".<name>.<pid>.<counter>.<ticks>.tmp", or that with ".old" (the old file
+// kept aside while a save with backups commits).
+std::optional<pid_t> WriterOfTemporary(std::string_view entry, const std::string& name) {
+  const std::string prefix = "." + name + ".";
+  if (entry.substr(0, prefix.size()) != prefix) return std::nullopt;
+  entry.remove_prefix(prefix.size());
+  const std::optional<unsigned long long> pid = HexField(entry, '.', 8);
+  if (!pid || *pid == 0 || *pid > 0x7FFFFFFFull || !HexField(entry, '.', 16) || !HexField(entry, '.', 16))
+    return std::nullopt;
+  if (entry != "tmp" && entry != "tmp.old") return std::nullopt;
+  return static_cast<pid_t>(*pid);
+}
+
+// A process we may not signal still runs; only "no such process" is gone.
+bool ProcessRuns(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
+
+bool IsRegularFile(const std::string& path, struct stat* info = nullptr) {
+  struct stat found {};
+  if (::stat(path.c_str(), &found) != 0 || !S_ISREG(found.st_mode)) return false;
+  if (info != nullptr) *info = found;
+  return true;
+}
+
+void RemoveStaleTemporaries(const std::string& target) {
+  for (const std::string& stale : StaleTemporariesOf(target)) ::unlink(stale.c_str());
+}
+
+// All of a file's bytes; false when it cannot be read.
+bool ReadWholeFile(const std::string& fileName, std::string& bytes) {
+  const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bytes.clear();
+  char buffer[1 << 16];
+  ssize_t n = 0;
+  while ((n = ::read(fd, buffer, sizeof buffer)) != 0) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return n == 0;
+}
+
+// Puts the bytes at the start of an open file and cuts it after them,
+// through the disk; the errno of the failing call, or 0.
+int OverwriteFile(int fd, const std::string& bytes) {
+  if (::lseek(fd, 0, SEEK_SET) != 0) return errno;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = FileCalls::Write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n < 0 ? errno : EIO;
+    done += static_cast<std::size_t>(n);
+  }
+  if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) return errno;
+  return FileCalls::Sync(fd) == 0 ? 0 : errno;
+}
+
+// Rewrites a file that has several names with the temporary's bytes, so
+// every name sees them; when that fails the old bytes are written back.
+// The errno of the failure, or 0.
+int RewriteInPlace(const std::string& target, const std::string& temporary) {
+  std::string fresh, old;
+  if (!ReadWholeFile(temporary, fresh) || !ReadWholeFile(target, old)) return errno != 0 ? errno : EIO;
+  const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int reason = OverwriteFile(fd, fresh);
+  if (reason != 0) OverwriteFile(fd, old);
+  if (FileCalls::Close(fd) != 0 && reason == 0) {
+    reason = errno;
+    // A write the disk refused late: the old bytes go back by a new descriptor.
+    const int again = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    if (again >= 0) {
+      OverwriteFile(again, old);
+      ::close(again);
+    }
+  }
+  return reason;
 }
 
 }  // namespace
 
-TReplacingFile::TReplacingFile(const std::string& target) : target_(target) {
+std::string FollowFileLinks(const std::string& path) {
+  std::string current = path;
+  // As the system, which gives up after 40 links.
+  for (int links = 0; links <= 40; ++links) {
+    struct stat info {};
+    if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+    std::string pointsTo(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(current.c_str(), pointsTo.data(), pointsTo.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= pointsTo.size()) return current;
+    pointsTo.resize(static_cast<std::size_t>(length));
+    current = pointsTo.front() == '/' ? pointsTo : FolderOf(current) + pointsTo;
+  }
+  throw EFOpenError("Cannot open file " + path, ELOOP);
+}
+
+std::vector<std::string> StaleTemporariesOf(const std::string& target) {
+  std::vector<std::string> stale;
+  if (!IsRegularFile(target)) return stale;
+  const std::string folder = FolderOf(target);
+  const std::string name = NameOf(target);
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return stale;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::optional<pid_t> writer = WriterOfTemporary(entry->d_name, name);
+    if (writer && *writer != ::getpid() && !ProcessRuns(*writer)) stale.push_back(folder + entry->d_name);
+  }
+  ::closedir(dir);
+  std::sort(stale.begin(), stale.end());
+  return stale;
+}
+
+TReplacingFile::TReplacingFile(const std::string& target) {
+  try {
+    target_ = FollowFileLinks(target);
+  } catch (const EStreamError& error) {
+    throw EFCreateError("Cannot create file " + target, error.SystemError());
+  }
   struct stat existing {};
-  const bool targetExists = ::stat(target.c_str(), &existing) == 0;
+  const bool targetExists = IsRegularFile(target_, &existing);
+  rewritesInPlace_ = targetExists && existing.st_nlink > 1;
+  RemoveStaleTemporaries(target_);
   int reason = 0;
   for (unsigned attempt = 0; attempt < 100 && temporary_.empty(); ++attempt) {
-    const std::string name = TemporaryNameFor(target, attempt);
+    const std::string name = TemporaryNameFor(target_, attempt);
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
       reason = errno;
@@ -334,7 +484,7 @@ TReplacingFile::TReplacingFile(const std::string& target) : target_(target) {
       break;
     }
     // A private target stays private.
-    if (targetExists && S_ISREG(existing.st_mode)) ::fchmod(fd, existing.st_mode & 07777);
+    if (targetExists) ::fchmod(fd, existing.st_mode & 07777);
     ::close(fd);
     temporary_ = name;
   }
@@ -362,21 +512,28 @@ void TReplacingFile::CloseStream() { stream_.reset(); }
 void TReplacingFile::Commit() {
   if (finished_) return;
   // Closing reports a write the disk refused late; the file is not forced
-  // to the disk (replacing a file by a rename is safe on the file systems
-  // the program runs on, and a series of exported files would pay for it
-  // many times).
+  // to the disk here (a series of exported files would pay for it many
+  // times): a writer that needs it flushes the file and the folder.
   bool done = stream_ == nullptr || stream_->Close();
   int reason = done ? 0 : errno;
   stream_.reset();
-  if (done && FileCalls::Rename(temporary_.c_str(), target_.c_str()) != 0) {
+  if (done && rewritesInPlace_) {
+    reason = RewriteInPlace(target_, temporary_);
+    done = reason == 0;
+  } else if (done && FileCalls::Rename(temporary_.c_str(), target_.c_str()) != 0) {
     done = false;
     reason = errno;
   }
   finished_ = true;
-  if (!done) {
-    ::unlink(temporary_.c_str());
-    throw EWriteError("Cannot create file " + target_, reason);
-  }
+  if (!done || rewritesInPlace_) ::unlink(temporary_.c_str());
+  if (!done) throw EWriteError("Cannot create file " + target_, reason);
   committed_ = true;
 }
 
+void TReplacingFile::FlushFolder() const {
+  const std::string folder = FolderOf(target_);
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  FileCalls::SyncFolder(fd);
+  ::close(fd);
+}

@@ -188,34 +188,59 @@ class TFileStream : public TStream {
 // Commit, so that a failed or cancelled write never leaves a truncated file
 // where a good one stood. Destroyed without Commit it removes its temporary
 // file and the target stays as it was.
+//
+// A target that is a symbolic link is followed to the file it points to:
+// that file is replaced and the link stays a link. A target with several
+// names (hard links) cannot be renamed over without parting it from its
+// other names, so it is rewritten in place from the complete temporary file,
+// and put back as it was when that fails.
 class TReplacingFile {
  public:
   // Creates the temporary file (with the target's permissions when the
   // target exists); raises EFCreateError "Cannot create file <target>".
+  // Temporaries of the same target left by a process that no longer runs
+  // (a save killed while it wrote) are removed first.
   explicit TReplacingFile(const std::string& target);
   ~TReplacingFile();
   TReplacingFile(const TReplacingFile&) = delete;
   TReplacingFile& operator=(const TReplacingFile&) = delete;
 
+  // The file replaced: the target as given, or the file its links lead to.
   const std::string& Target() const { return target_; }
   const std::string& TemporaryName() const { return temporary_; }
+  // Whether Commit rewrites the target in place (it has several names).
+  bool RewritesInPlace() const { return rewritesInPlace_; }
   // The stream over the temporary file; raises EFOpenError after
   // CloseStream or Commit.
   TStream& Stream();
   // Closes the stream but keeps the temporary name, for writers that write
   // the file by its name themselves.
   void CloseStream();
-  // Closes the file and renames it over the target; raises EWriteError
-  // "Cannot create file <target>" when either fails (the temporary file is
-  // then removed).
+  // Closes the file and renames it over the target (or rewrites a target
+  // with several names); raises EWriteError "Cannot create file <target>"
+  // when either fails (the temporary file is then removed).
   void Commit();
   bool Committed() const { return committed_; }
+  // Forces the target's folder to the disk, so that the committed name
+  // survives a power cut. A folder that cannot be flushed fails nothing:
+  // the new file is in place by then.
+  void FlushFolder() const;
 
  private:
   std::string target_;
   std::string temporary_;
   std::unique_ptr<TFileStream> stream_;
+  bool rewritesInPlace_ = false;
   bool committed_ = false;
   bool finished_ = false;  // committed, or removed after a failed commit
 };
 
+// The file a path names once its symbolic links are followed (the last one
+// may point to a file not made yet); the path itself when it is no link.
+// Raises EFOpenError with ELOOP for a circle of links.
+std::string FollowFileLinks(const std::string& path);
+
+// The temporary files of target that TReplacingFile left in its folder and
+// whose writing process no longer runs. With the target missing nothing is
+// stale: a temporary may then hold the only copy.
+std::vector<std::string> StaleTemporariesOf(const std::string& target);

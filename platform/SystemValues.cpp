@@ -37,6 +37,19 @@ TSize SystemValues::ScreenSize() {
   return {1024, 768};
 }
 
+TRect SystemValues::WorkArea(TPoint at) {
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+    const QScreen* screen = QGuiApplication::screenAt(QPoint(at.X, at.Y));
+    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    if (screen != nullptr) {
+      const QRect area = screen->availableGeometry();
+      return Bounds(area.x(), area.y(), area.width(), area.height());
+    }
+  }
+  const TSize screen = ScreenSize();
+  return Bounds(0, 0, screen.cx, screen.cy);
+}
+
 int SystemValues::ScreenBitsPerPixel() {
   if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) return screen->depth();

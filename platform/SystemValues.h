@@ -23,6 +23,9 @@ class SystemValues {
   // Free system resources of a kind in per cent; 100 without a meter.
   virtual int FreeResourcesProbe(int kind);
   virtual TSize ScreenSize();
+  // The available area (the screen without its panels and docks) of the
+  // screen that holds the point, or of the main screen when none does.
+  virtual TRect WorkArea(TPoint at);
   virtual int ScreenBitsPerPixel();
   virtual TColor DesktopColor();
   // The folder of the running program, with a trailing separator.

@@ -72,8 +72,8 @@ void ImportGifImage(TAnimatedScene& scene, TGifSubImage& image, const std::strin
   frame.SetFileName(fileName);
   frame.Kind = fkPicture;
 
-  // Each image spans round(delay / step) steps, at least one, so the scene
-  // plays as long as the file does, within one step.
+  // Each image spans round(delay / step) steps, at least one: it shows as
+  // long as the file says, to the nearest step.
   const int delay = std::max(image.GetDelay(), 5);
   const int interval = scene.Timer().Interval();
   if (interval != 0) frame.StoreDuration(std::max(1, Round(delay / static_cast<double>(interval) * 10)));

@@ -1,5 +1,7 @@
 #include "app/core/DocumentFiles.h"
 
+#include "app/core/StarterSet.h"
+
 #include "imaging/utils.h"
 #include "platform/CodePages.h"
 #include "platform/FileFaults.h"
@@ -9,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 
 #include <dirent.h>
@@ -109,29 +112,88 @@ std::string DocumentNameOfOpenedFile(const std::string& fileName) {
   return ExistingCaseVariant(project).value_or(project);
 }
 
+bool IsShippedFile(const std::string& fileName, const std::string& programFolder) {
+  if (programFolder.empty() || fileName.empty()) return false;
+  namespace fs = std::filesystem;
+  std::error_code error;
+  fs::path folder;
+  try {
+    folder = fs::weakly_canonical(fs::path(FollowFileLinks(fileName)), error).parent_path();
+  } catch (const EStreamError&) {
+    return false;  // a circle of links leads to no file
+  }
+  if (error) return false;
+  for (const std::string& shipped : StarterSetFolders()) {
+    const fs::path root = fs::path(IncludeTrailingPathDelimiter(programFolder) + shipped).parent_path();
+    const fs::path canonical = fs::weakly_canonical(root, error);
+    if (!error && canonical == folder) return true;
+  }
+  return false;
+}
+
+std::string ProposedExportName(const std::string& documentFile, const std::string& sceneName) {
+  if (!documentFile.empty()) return StripExtension(ExtractFileName(documentFile));
+  return AnsiToUtf8(LowerCaseAscii(sceneName));
+}
+
+namespace {
+
+// The old bytes of a file rewritten in place become the backup as a copy of
+// their own: a second name would show the new bytes too. A backup that
+// cannot be made is no failed save.
+void CopyToBackup(const std::string& backupName, const std::string& oldBytes) {
+  try {
+    TReplacingFile backup(backupName);
+    backup.Stream().WriteBuffer(oldBytes.data(), static_cast<std::int64_t>(oldBytes.size()));
+    backup.Commit();
+  } catch (const EStreamError&) {
+  }
+}
+
+void ReplaceKeepingOldAside(TReplacingFile& file, bool backupWanted) {
+  // The old file is kept under a second name beside the temporary file
+  // before the new one takes its place, so a failing rename loses neither
+  // it nor an older backup, which is replaced only once the save is done.
+  // Where the file system has no hard links, the old file is renamed
+  // aside instead, and put back when the new one cannot take its place.
+  const std::string& target = file.Target();
+  const std::string aside = file.TemporaryName() + ".old";
+  const bool linked = backupWanted && FileCalls::Link(target.c_str(), aside.c_str()) == 0;
+  const bool renamedAside = backupWanted && !linked && FileCalls::Rename(target.c_str(), aside.c_str()) == 0;
+  try {
+    file.Commit();
+  } catch (const EStreamError&) {
+    if (linked) ::unlink(aside.c_str());
+    if (renamedAside) FileCalls::Rename(aside.c_str(), target.c_str());
+    throw;
+  }
+  // The new file is in place; a backup that cannot be named is not a failed save.
+  if ((linked || renamedAside) && FileCalls::Rename(aside.c_str(), BackupFileName(target).c_str()) != 0)
+    ::unlink(aside.c_str());
+}
+
+}  // namespace
+
 void WriteDocumentFile(const std::string& fileName, std::string_view bytes, bool createBackup) {
   try {
+    // A link is followed: the file it leads to is replaced, and the backup
+    // lies beside that file.
     TReplacingFile file(fileName);
     WriteComplete(file, bytes);
-    // The old file is kept under a second name beside the temporary file
-    // before the new one takes its place, so a failing rename loses neither
-    // it nor an older backup, which is replaced only once the save is done.
-    // Where the file system has no hard links, the old file is renamed
-    // aside instead, and put back when the new one cannot take its place.
-    const bool backupWanted = createBackup && FileExists(fileName);
-    const std::string aside = file.TemporaryName() + ".old";
-    const bool linked = backupWanted && FileCalls::Link(fileName.c_str(), aside.c_str()) == 0;
-    const bool renamedAside = backupWanted && !linked && FileCalls::Rename(fileName.c_str(), aside.c_str()) == 0;
-    try {
+    const bool backupWanted = createBackup && FileExists(file.Target());
+    if (file.RewritesInPlace()) {
+      std::string oldBytes;
+      if (backupWanted) {
+        TMemoryStream old;
+        old.LoadFromFile(file.Target());
+        oldBytes.assign(reinterpret_cast<const char*>(old.Memory()), static_cast<std::size_t>(old.Size()));
+      }
       file.Commit();
-    } catch (const EStreamError&) {
-      if (linked) ::unlink(aside.c_str());
-      if (renamedAside) FileCalls::Rename(aside.c_str(), fileName.c_str());
-      throw;
+      if (backupWanted) CopyToBackup(BackupFileName(file.Target()), oldBytes);
+    } else {
+      ReplaceKeepingOldAside(file, backupWanted);
     }
-    // The new file is in place; a backup that cannot be named is not a failed save.
-    if ((linked || renamedAside) && FileCalls::Rename(aside.c_str(), BackupFileName(fileName).c_str()) != 0)
-      ::unlink(aside.c_str());
+    file.FlushFolder();
   } catch (const EStreamError& error) {
     FailWrite(error.SystemError());
   }

@@ -38,6 +38,17 @@ std::string SceneNameOfFile(const std::string& fileName);
 // there that differs from that only in letter case.
 std::string DocumentNameOfOpenedFile(const std::string& fileName);
 
+// Whether the file ships with the program (a template, a gallery preset, a
+// preset picture): it lies, links followed, in one of the starter set's
+// folders under the program folder. Such a file is only read: a document
+// made from it starts untitled.
+bool IsShippedFile(const std::string& fileName, const std::string& programFolder);
+// The name the export dialog proposes, as it is spelt on disk: the name,
+// without folder and extension, of the file the document is known by (its
+// own, or the shipped file it was made from); for a document known by no
+// file, the scene's name in lower case (model text, given as UTF-8).
+std::string ProposedExportName(const std::string& documentFile, const std::string& sceneName);
+
 // Raised when a project file could not be written; the target is then as it was.
 class EDocumentWriteError : public Exception {
  public:
@@ -59,8 +70,11 @@ std::string DocumentWriteErrorText(const std::string& fileName, const std::strin
 
 // Writes the bytes and their checksum trailer as the file. The bytes go to a
 // temporary file in the target's folder (TReplacingFile), which is flushed
-// to the disk and renamed over the target; with createBackup an existing
-// target becomes BackupFileName (replacing an older backup) once the new file
-// is in place. On any failure the temporary file is deleted, the target (and
-// an older backup) stay as they were, and EDocumentWriteError is raised.
+// to the disk and renamed over the target, and the folder is flushed after
+// it; with createBackup an existing target becomes BackupFileName (replacing
+// an older backup) once the new file is in place. A symbolic link is
+// followed: the file it leads to is replaced, the link stays, and the backup
+// lies beside that file; a file with several names keeps them all. On any
+// failure the temporary file is deleted, the target (and an older backup)
+// stay as they were, and EDocumentWriteError is raised.
 void WriteDocumentFile(const std::string& fileName, std::string_view bytes, bool createBackup);

@@ -25,6 +25,11 @@ const char* const kColorPresetsFolder = "Animations/Color Presets/";
 const char* const kMotionPresetsFolder = "Animations/Motion Presets/";
 const char* const kPicturePresetsFolder = "Pictures/Presets/";
 
+std::vector<std::string> StarterSetFolders() {
+  return {kBannersFolder,       kButtonsFolder,       kLogosFolder,         k3DAnimationPresetsFolder,
+          kColorPresetsFolder, kMotionPresetsFolder, kPicturePresetsFolder};
+}
+
 namespace {
 
 constexpr TColor kNavy = 0x00603010, kSky = 0x00F0C080, kGold = 0x0000C0FF, kOrange = 0x000080FF;
@@ -248,9 +253,7 @@ void FillPolygon(TCanvas& canvas, TColor color, const std::vector<TPoint>& point
 void WriteStarterSet(const std::string& programFolder) {
   std::string root = programFolder;
   if (!root.empty() && root.back() != '/') root += '/';
-  for (const char* folder : {kBannersFolder, kButtonsFolder, kLogosFolder, k3DAnimationPresetsFolder,
-                             kColorPresetsFolder, kMotionPresetsFolder, kPicturePresetsFolder})
-    std::filesystem::create_directories(root + folder);
+  for (const std::string& folder : StarterSetFolders()) std::filesystem::create_directories(root + folder);
 
   // Projects are written in the newest format whatever was set before.
   SaveVersion = kNewestFormatVersion;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // The folders under the program folder.
 extern const char* const kBannersFolder;         // "Animations/Banners/"
@@ -14,6 +15,8 @@ extern const char* const k3DAnimationPresetsFolder;  // "Animations/3D Animation
 extern const char* const kColorPresetsFolder;    // "Animations/Color Presets/"
 extern const char* const kMotionPresetsFolder;   // "Animations/Motion Presets/"
 extern const char* const kPicturePresetsFolder;  // "Pictures/Presets/"
+// All of them, in the order above.
+std::vector<std::string> StarterSetFolders();
 
 // Writes every file of the starter set under programFolder (with or without
 // a trailing "/"), making the folders; project files carry their preview and

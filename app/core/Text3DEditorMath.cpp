@@ -54,6 +54,29 @@ int BarPositionForHundredths(double value) { return Round(value * 100); }
 double TextureRotationZForBar(int position) { return position + 180.0; }
 int TextureRotationZBarPosition(double rotationZ) { return Round(rotationZ - 180); }
 
+namespace {
+
+constexpr int kHalfTurn = 180;
+
+// The rotation's whole degrees beyond the bar's range, in full turns.
+long long FullTurnsBeyondBar(double rotation) {
+  const long long degrees = Round(rotation);
+  if (degrees >= -kHalfTurn && degrees <= kHalfTurn) return 0;
+  const long long turn = 2 * kHalfTurn;
+  const long long wrapped = ((degrees + kHalfTurn) % turn + turn) % turn - kHalfTurn;
+  return degrees - wrapped;
+}
+
+}  // namespace
+
+int RotationBarPosition(double rotation) {
+  return static_cast<int>(static_cast<long long>(Round(rotation)) - FullTurnsBeyondBar(rotation));
+}
+
+double RotationForBar(double rotation, int position) {
+  return static_cast<double>(FullTurnsBeyondBar(rotation) + position);
+}
+
 double ParseDepthText(std::string_view text) {
   double depth = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), depth);
@@ -124,9 +147,9 @@ T3DEditorControls ControlsFromState(const T3DTextState& state) {
   c.Italic = (state.FontStyle & fsItalic) != 0;
   c.Charset = state.Charset;
   c.DepthText = FormatDepth(state.Depth);
-  c.TextRotationX = Round(state.TextRotationX);
-  c.TextRotationY = Round(state.TextRotationY);
-  c.TextRotationZ = Round(state.TextRotationZ);
+  c.TextRotationX = RotationBarPosition(state.TextRotationX);
+  c.TextRotationY = RotationBarPosition(state.TextRotationY);
+  c.TextRotationZ = RotationBarPosition(state.TextRotationZ);
   c.CameraX = BarPositionForHundredths(state.CameraPositionX);
   c.CameraY = BarPositionForHundredths(state.CameraPositionY);
   c.SizeText = IntToStr(SizeForCameraZ(state.CameraPositionZ));
@@ -162,9 +185,9 @@ void StateFromControls(const T3DEditorControls& c, T3DTextState& state) {
                                               (c.Italic ? fsItalic : 0));
   state.Charset = c.Charset;
   state.Depth = ParseDepthText(c.DepthText);
-  state.TextRotationX = c.TextRotationX;
-  state.TextRotationY = c.TextRotationY;
-  state.TextRotationZ = c.TextRotationZ;
+  state.TextRotationX = RotationForBar(state.TextRotationX, c.TextRotationX);
+  state.TextRotationY = RotationForBar(state.TextRotationY, c.TextRotationY);
+  state.TextRotationZ = RotationForBar(state.TextRotationZ, c.TextRotationZ);
   state.CameraPositionX = HundredthsForBar(c.CameraX);
   state.CameraPositionY = HundredthsForBar(c.CameraY);
   if (const std::optional<int> size = ParseTextSize(c.SizeText)) state.CameraPositionZ = CameraZForSize(*size);

@@ -33,6 +33,12 @@ int BarPositionForHundredths(double value);
 // ScrollBarTextureRotZ: rotation Z = position + 180, and back.
 double TextureRotationZForBar(int position);
 int TextureRotationZBarPosition(double rotationZ);
+// ScrollBarTextRotX/Y/Z run from -180 to 180; a rotation beyond half a turn
+// (a spin of 360) shows at the bar position of the same direction (0), and
+// moving the bar turns it from there, so its full turns are kept (10 gives
+// 370). A rotation within the bar's range is the position itself.
+int RotationBarPosition(double rotation);
+double RotationForBar(double rotation, int position);
 // ComboBoxDepth: the text as a real number; 0.1 for a text that is not a
 // finite number (the whole text must be the number).
 double ParseDepthText(std::string_view text);

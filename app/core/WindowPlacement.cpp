@@ -63,21 +63,50 @@ std::vector<TRect> CascadeWindows(const std::vector<TSize>& sizes, TSize workspa
   return boxes;
 }
 
-std::vector<TRect> TileWindows(const std::vector<TSize>& sizes, TSize workspace, bool horizontal) {
+namespace {
+
+// The windows of one line (a row or a column) and the line's place across.
+struct TTileLine {
+  int first = 0;
+  int count = 0;
+  int start = 0;
+  int length = 0;
+};
+
+// An even split of `room` into `parts` lengths that add up to it exactly.
+int SplitStart(int room, int parts, int index) {
+  return static_cast<int>(std::int64_t{room} * index / std::max(1, parts));
+}
+
+std::vector<TTileLine> TileLines(int count, int alongRoom, int acrossRoom, int minimumAlong) {
+  const int fitting = std::max(1, alongRoom / std::max(1, minimumAlong));
+  const int lines = (count + fitting - 1) / fitting;
+  // Balanced: the lines differ by one window at most, the fuller ones first.
+  std::vector<TTileLine> result;
+  int first = 0;
+  for (int line = 0; line < lines; ++line) {
+    const int inLine = count / lines + (line < count % lines ? 1 : 0);
+    const int start = SplitStart(acrossRoom, lines, line);
+    result.push_back({first, inLine, start, SplitStart(acrossRoom, lines, line + 1) - start});
+    first += inLine;
+  }
+  return result;
+}
+
+}  // namespace
+
+std::vector<TRect> TileWindows(int count, TSize workspace, bool horizontal, TSize minimum) {
   std::vector<TRect> boxes;
-  const auto n = static_cast<std::int64_t>(sizes.size());
-  const int room = horizontal ? workspace.cy : workspace.cx;
-  for (std::int64_t i = 0; i < n; ++i) {
-    const TSize size = FitToWorkspace(sizes[static_cast<std::size_t>(i)], workspace);
-    const auto start = static_cast<int>(i * room / n);
-    const auto share = static_cast<int>((i + 1) * room / n) - start;
-    const int length = std::max(share, horizontal ? size.cy : size.cx);
-    // A grown share overlaps its neighbours evenly, from the first edge to
-    // the last, so that every title bar stays in sight where it can.
-    const int placed = length <= share || n < 2 ? start : static_cast<int>(i * (room - length) / (n - 1));
-    boxes.push_back(horizontal ? Bounds(0, std::max(0, placed), workspace.cx, length)
-                               : Bounds(std::max(0, placed), 0, length, workspace.cy));
+  if (count <= 0) return boxes;
+  const int alongRoom = std::max(0, horizontal ? workspace.cy : workspace.cx);
+  const int acrossRoom = std::max(0, horizontal ? workspace.cx : workspace.cy);
+  for (const TTileLine& line : TileLines(count, alongRoom, acrossRoom, horizontal ? minimum.cy : minimum.cx)) {
+    for (int i = 0; i < line.count; ++i) {
+      const int start = SplitStart(alongRoom, line.count, i);
+      const int length = SplitStart(alongRoom, line.count, i + 1) - start;
+      boxes.push_back(horizontal ? Bounds(line.start, start, line.length, length)
+                                 : Bounds(start, line.start, length, line.length));
+    }
   }
   return boxes;
 }
-

@@ -1,8 +1,9 @@
 // Where the document windows go in the main window's workspace: a new or
-// just opened window at the free place that overlaps the others least, and
-// the Window menu's Cascade and Tile, which keep every window at least as
-// large as its canvas needs wherever the workspace has the room (a window
-// squeezed below that shows its canvas through scroll bars).
+// just opened window at the free place that overlaps the others least, the
+// Window menu's Cascade, which keeps every window as large as its canvas
+// needs wherever the workspace has the room, and Tile, which shares the
+// workspace out (a window squeezed below its canvas shows it through scroll
+// bars).
 #pragma once
 
 #include "platform/Geometry.h"
@@ -25,10 +26,10 @@ TPoint PlaceNewWindow(TSize size, TSize workspace, const std::vector<TRect>& oth
 // past half the workspace the diagonal starts again at the corner.
 std::vector<TRect> CascadeWindows(const std::vector<TSize>& sizes, TSize workspace, int step);
 
-// Tile: each window gets its share of the workspace, in rows one above the
-// other (horizontal) or in columns side by side, across the whole other
-// side; a share smaller than the window's own size grows to that size
-// (capped to the workspace) and the grown windows are spread from the first
-// edge to the last, overlapping their neighbours only where the workspace is
-// too small for all of them.
-std::vector<TRect> TileWindows(const std::vector<TSize>& sizes, TSize workspace, bool horizontal);
+// Tile: each window gets its own share of the workspace, never one on top
+// of another: in rows one above the other (horizontal) or in columns side by
+// side, across the whole other side. Where a share would be smaller than the
+// windows' minimum size, the rows (columns) wrap into as many columns (rows)
+// as that minimum leaves room for. A window smaller than its canvas shows it
+// through scroll bars.
+std::vector<TRect> TileWindows(int count, TSize workspace, bool horizontal, TSize minimum);

@@ -2,6 +2,11 @@
 
 #include "platform/SysUtils.h"
 #include "platform/UiServices.h"
+#include "platform/qtui/QtFormPlacement.h"
+
+#include <QEvent>
+#include <QPointer>
+#include <QWidget>
 
 #include <new>
 #include <string>
@@ -18,8 +23,21 @@ std::string TextOf(const std::exception& error) {
 
 }  // namespace
 
+// A form is shown: its own show handling runs first (it may size the form),
+// then the form is placed on the screen, all before the window is mapped.
+bool TApplication::ShowForm(QObject* receiver, QEvent* event) {
+  auto* form = receiver->isWidgetType() ? static_cast<QWidget*>(receiver) : nullptr;
+  if (form == nullptr || event->spontaneous() || !IsPlacedForm(*form)) return QApplication::notify(receiver, event);
+  const bool placedBefore = form->testAttribute(Qt::WA_Moved);
+  const QPointer<QWidget> alive(form);
+  const bool handled = QApplication::notify(receiver, event);
+  if (!alive.isNull()) PlaceFormOnScreen(*form, placedBefore);
+  return handled;
+}
+
 bool TApplication::notify(QObject* receiver, QEvent* event) {
   try {
+    if (event->type() == QEvent::Show) return ShowForm(receiver, event);
     return QApplication::notify(receiver, event);
   } catch (const std::exception& error) {
     ShowException(error);

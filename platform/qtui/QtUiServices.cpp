@@ -9,12 +9,15 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QListView>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSlider>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QMessageBox>
 #include <QRegularExpression>
 
@@ -201,14 +204,21 @@ std::optional<FileDialogResult> QtUiServices::ChooseOpenFilesWithPanel(const Fil
 std::optional<FileDialogResult> QtUiServices::ChooseSaveFile(const FileDialogRequest& request) {
   const QString filter = QtFileFilter(request.filter);
   const QStringList filters = filter.split(";;");
-  QString chosenFilter = SelectedFilter(filters, request.filterIndex);
-  QString start = QString::fromStdString(request.initialDir + request.fileName);
-  QString file =
-      QFileDialog::getSaveFileName(DialogParent(), DisplayText(request.title), start, filter, &chosenFilter);
-  if (file.isEmpty()) return std::nullopt;
+  QFileDialog dialog(DialogParent(), DisplayText(request.title), QString::fromStdString(request.initialDir), filter);
+  dialog.setObjectName(QStringLiteral("SaveFileChooser"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  const QString chosenFilter = SelectedFilter(filters, request.filterIndex);
+  if (!chosenFilter.isEmpty()) dialog.selectNameFilter(chosenFilter);
+  // The proposed name goes in after the type: choosing a type gives the name
+  // in the box that type's extension, and x.glm is not to become a second
+  // file x.GLM. A type the user picks later still does.
+  if (!request.fileName.empty()) dialog.selectFile(QString::fromStdString(request.initialDir + request.fileName));
+  const QStringList files = dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
+  if (files.isEmpty() || files.front().isEmpty()) return std::nullopt;
+  QString file = files.front();
   if (!request.defaultExt.empty() && QFileInfo(file).suffix().isEmpty())
     file += "." + QString::fromStdString(request.defaultExt);
-  return ResultOf(file, filters, chosenFilter);
+  return ResultOf(file, filters, dialog.selectedNameFilter());
 }
 
 std::optional<TColor> QtUiServices::ChooseColor(TColor initial) {
@@ -220,15 +230,104 @@ std::optional<TColor> QtUiServices::ChooseColor(TColor initial) {
              static_cast<std::uint8_t>(chosen.blue()));
 }
 
+namespace {
+
+// The installed family that stands in for a font name: the one the font
+// matcher resolves it to ("Arial" is drawn with a metric twin), else the
+// system's general font.
+QString NearestInstalledFamily(const QString& name) {
+  const QStringList installed = QFontDatabase::families();
+  if (installed.contains(name, Qt::CaseInsensitive)) return name;
+  const QString resolved = QFontInfo(QFont(name)).family();
+  if (installed.contains(resolved, Qt::CaseInsensitive)) return resolved;
+  return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+}
+
+// The family's own name for a weight and slant (an oblique style counts as
+// slanted, as a font of it reads), the plainest when several have them
+// ("Bold" before "Condensed Bold"); empty when it has none.
+QString MatchingStyle(const QString& family, bool bold, bool italic) {
+  QString best;
+  for (const QString& style : QFontDatabase::styles(family)) {
+    const QFont font = QFontDatabase::font(family, style, 12);
+    if (font.bold() != bold || font.italic() != italic) continue;
+    if (best.isEmpty() || style.size() < best.size()) best = style;
+  }
+  return best;
+}
+
+// A font of a family with a weight and slant, named by the family's own
+// style name, so that the chooser's style list selects it.
+QFont StyledFont(const QString& family, int pointSize, bool bold, bool italic) {
+  QFont font(family, pointSize);
+  font.setBold(bold);
+  font.setItalic(italic);
+  const QString style = MatchingStyle(family, bold, italic);
+  font.setStyleName(style.isEmpty() ? QFontDatabase::styleString(font) : style);
+  return font;
+}
+
+// While the chooser is open, picking another family keeps the weight and
+// slant last chosen (when the family has them); picking a style changes them.
+class TStyleKeeper : public QObject {
+ public:
+  TStyleKeeper(QFontDialog& dialog, const QFont& initial)
+      : dialog_(dialog), family_(initial.family()), bold_(initial.bold()), italic_(initial.italic()) {
+    // Queued: the chooser finishes its own update of the lists first, and the
+    // font is read as it stands then.
+    connect(&dialog_, &QFontDialog::currentFontChanged, this, [this] { Follow(); }, Qt::QueuedConnection);
+  }
+
+ private:
+  void Follow() {
+    const QFont font = dialog_.currentFont();
+    const bool kept = font.bold() == bold_ && font.italic() == italic_;
+    const QString wanted = MatchingStyle(font.family(), bold_, italic_);
+    if (font.family() == family_) {
+      // Another style of a family that has the kept one: the user's choice.
+      if (!kept && !wanted.isEmpty()) {
+        bold_ = font.bold();
+        italic_ = font.italic();
+      }
+      return;
+    }
+    family_ = font.family();
+    if (!kept && !wanted.isEmpty()) SelectStyle(wanted);
+  }
+
+  // Selects a style in the chooser's style list as a click there would; the
+  // family the user is typing stays as it is.
+  void SelectStyle(const QString& style) {
+    const int count = static_cast<int>(QFontDatabase::styles(family_).size());
+    for (QListView* list : dialog_.findChildren<QListView*>()) {
+      QAbstractItemModel* model = list->model();
+      if (model == nullptr || model->rowCount() != count) continue;
+      const QModelIndexList found = model->match(model->index(0, 0), Qt::DisplayRole, style, 1, Qt::MatchExactly);
+      if (found.isEmpty()) continue;
+      list->setCurrentIndex(found.front());
+      return;
+    }
+  }
+
+  QFontDialog& dialog_;
+  QString family_;
+  bool bold_;
+  bool italic_;
+};
+
+}  // namespace
+
 std::optional<FontDescription> QtUiServices::ChooseFont(const FontDescription& initial) {
-  QFont font(AnsiToQString(initial.name), initial.size);
-  font.setBold(initial.bold);
-  font.setItalic(initial.italic);
+  QFont font = StyledFont(NearestInstalledFamily(AnsiToQString(initial.name)), initial.size, initial.bold,
+                          initial.italic);
   font.setUnderline(initial.underline);
   font.setStrikeOut(initial.strikeOut);
-  bool accepted = false;
-  const QFont chosen = QFontDialog::getFont(&accepted, font, DialogParent());
-  if (!accepted) return std::nullopt;
+  QFontDialog dialog(font, DialogParent());
+  dialog.setOption(QFontDialog::DontUseNativeDialog);
+  dialog.setCurrentFont(font);
+  const TStyleKeeper keeper(dialog, font);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QFont chosen = dialog.selectedFont();
   FontDescription result = initial;
   result.name = QStringToAnsi(chosen.family());
   result.size = chosen.pointSize() > 0 ? chosen.pointSize() : initial.size;
@@ -276,7 +375,9 @@ std::optional<VideoCompression> QtUiServices::ChooseVideoCompression(HWND, const
   };
   enableQuality(compressor->currentIndex());
   QObject::connect(compressor, &QComboBox::currentIndexChanged, quality, enableQuality);
-  layout->addRow(QStringLiteral("Compression &Quality:"), qualityRow);
+  auto* qualityLabel = new QLabel(QStringLiteral("Compression &Quality:"), &dialog);
+  qualityLabel->setBuddy(quality);
+  layout->addRow(qualityLabel, qualityRow);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);

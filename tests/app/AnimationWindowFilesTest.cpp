@@ -235,6 +235,26 @@ TEST_F(DocumentFiles, EntrySixWritesVersionEightAndTheNextSaveTheNewestAgain) {
   EXPECT_EQ(SignatureOf(path), "Animated Scene v.5.2");
 }
 
+// An older format is for the one Save As that chose it: the next Save of
+// the same document, edited meanwhile, writes the newest.
+TEST_F(DocumentFiles, SaveAsInAnOlderFormatIsFollowedByASaveInTheNewest) {
+  for (const auto& [entry, signature] : {std::pair{6, "Animated Scene v.2.21"}, std::pair{7, "Animated Scene v.1.30"}}) {
+    TAnimationWindow* window = OpenWindow(WriteOneSpriteProject("kept" + std::to_string(entry) + ".GLM"));
+    const std::string older = dir.File("older" + std::to_string(entry) + ".gld");
+    ui.fileAnswers = {Chosen(older, entry)};
+    window->SaveAs();
+    ASSERT_EQ(window->FileName(), older);
+    EXPECT_EQ(SignatureOf(older), signature);
+    int index = 0;
+    window->Scene()->AddSprite(index);
+    window->SetModified(true);
+    ASSERT_TRUE(window->Save());
+    EXPECT_EQ(SignatureOf(older), "Animated Scene v.5.2") << "entry " << entry;
+    EXPECT_EQ(ui.fileRequests.size(), 1u) << "a titled document saves without asking";
+    ui.fileRequests.clear();
+  }
+}
+
 TEST_F(DocumentFiles, BannerWithTheFirstEntryIsSavedAsBannerAndSaveAsAddsGlm) {
   TAnimationWindow* window = NewWindow();
   ui.fileAnswers = {Chosen(dir.File("banner"), 1)};

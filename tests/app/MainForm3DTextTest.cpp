@@ -3,10 +3,13 @@
 // with one undo entry, the animated states, texture, lights, dragging in the
 // view and the animation preview.
 #include "tests/app/MainFormFixture.h"
+#include "tests/app/GalleryChoice.h"
 #include "tests/support/FindChild.h"
 
 #include "app/AnimationWindowU.h"
 #include "app/MainForm3DTextParts.h"
+#include "app/core/GalleryRules.h"
+#include "app/core/StarterSet.h"
 #include "app/core/Text3DEditorMath.h"
 #include "controls/ColorPicker.h"
 #include "controls/Image.h"
@@ -26,17 +29,21 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 
+#include <filesystem>
 #include <set>
 
 namespace {
@@ -187,14 +194,14 @@ TEST_F(MainForm3DText, NewSpriteHoldsARendered3DTextFrameThatOneUndoRemoves) {
   EXPECT_GT(ColorCount(frame.Picture), 1u);
   EXPECT_EQ(frame.StartState.Text, "Text");
   EXPECT_EQ(frame.EndState, frame.StartState);
-  // The editor shows the new frame: camera Z 3.0 as size 67, and loading
+  // The editor shows the new frame: camera Z 5.0 as size 65, and loading
   // changes nothing and starts no pause.
   EXPECT_EQ(Child<QLineEdit>("EditNewText")->text(), "Text");
-  EXPECT_EQ(Child<QComboBox>("ComboBoxSize")->currentText(), "67");
+  EXPECT_EQ(Child<QComboBox>("ComboBoxSize")->currentText(), "65");
   EXPECT_EQ(Child<QComboBox>("ComboBoxDepth")->currentText(), "0.2");
   EXPECT_FALSE(Editor(form).Text3DEditor().Timer_3D_Changed().Enabled());
   EXPECT_FALSE(Editor(form).Text3DEditor().Text3DChangePending());
-  EXPECT_EQ(frame.StartState.CameraPositionZ, 3.0);
+  EXPECT_EQ(frame.StartState.CameraPositionZ, 5.0);
   EXPECT_EQ(frame.StartState.Shininess, 25.0);
   EXPECT_EQ(Undo().Caption(), "Add Sprite");
   Undo().Undo();
@@ -245,7 +252,7 @@ TEST_F(MainForm3DText, TypingGivesOneChangeAfterThePauseAndUndoRestoresStateAndP
   EXPECT_FALSE(SamePicture(Frame().Picture, before));
   // Values the controls show rounded stay exact.
   EXPECT_EQ(Frame().StartState.Shininess, 25.0);
-  EXPECT_EQ(Frame().StartState.CameraPositionZ, 3.0);
+  EXPECT_EQ(Frame().StartState.CameraPositionZ, 5.0);
   EXPECT_EQ(Frame().StartState.Lights[0].DirectionX, 0.2);
   EXPECT_EQ(Frame().StartState.Lights[0].DirectionZ, 1.0);
 
@@ -293,7 +300,7 @@ TEST_F(MainForm3DText, ConversionsOfTheBars) {
   Type(Child<QLineEdit>("EditCameraX"), "-150");
   EXPECT_DOUBLE_EQ(Editor(form).Text3DEditor().Text3DEditorState().CameraPositionX, -1.5);
   // Other fields keep their exact values.
-  EXPECT_EQ(Frame().StartState.CameraPositionZ, 3.0);
+  EXPECT_EQ(Frame().StartState.CameraPositionZ, 5.0);
   EXPECT_EQ(Frame().StartState.ViewAngle, 20.0);
 }
 
@@ -456,6 +463,8 @@ TEST_F(MainForm3DText, FontDialogSetsFontAndStyleOfBothStates) {
 TEST_F(MainForm3DText, ChosenColoursGoToMaterialBackgroundAndLight) {
   TMainForm& form = StartWith3DText();
   ShowTab(4);
+  // The tab's controls are placed once the page is laid out.
+  QTRY_VERIFY(!Child<QPushButton>("Button_3DTextColor")->rect().isEmpty());
   QTest::mouseClick(Child<QPushButton>("Button_3DTextColor"), Qt::LeftButton);
   ASSERT_TRUE(Parts().ColorPicker->PopupVisible());
   Parts().ColorPicker->SetColor(0x00112233);
@@ -468,6 +477,7 @@ TEST_F(MainForm3DText, ChosenColoursGoToMaterialBackgroundAndLight) {
   EXPECT_EQ(StateColor(Frame().StartState.BackgroundColor), TColor(0x00FFFFFF));
   EXPECT_EQ(Parts().QelView1.BackgroundColor(), TColor(0x00FFFFFF));
   ShowTab(1);
+  QTRY_VERIFY(!Child<QPushButton>("LightColorButton")->rect().isEmpty());
   QTest::mouseClick(Child<QPushButton>("LightColorButton"), Qt::LeftButton);
   Parts().ColorPicker->SetColor(0x000000FF);
   Parts().ColorPicker->ClosePanel();
@@ -591,10 +601,10 @@ TEST_F(MainForm3DText, HoldingTheLeftButtonOnTheTextTabGrowsTheText) {
   Mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {50, 30});
   EXPECT_TRUE(Editor(form).Text3DEditor().ZoomTimer().Enabled());
   Editor(form).Text3DEditor().ZoomTimerTimer();
-  EXPECT_EQ(Child<QComboBox>("ComboBoxSize")->currentText(), "68");
+  EXPECT_EQ(Child<QComboBox>("ComboBoxSize")->currentText(), "66");
   Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {50, 30});
   EXPECT_FALSE(Editor(form).Text3DEditor().ZoomTimer().Enabled());
-  EXPECT_DOUBLE_EQ(Frame().StartState.CameraPositionZ, 70.001 - 68);
+  EXPECT_DOUBLE_EQ(Frame().StartState.CameraPositionZ, 70.001 - 66);
 }
 
 TEST_F(MainForm3DText, DragOnTheCameraTabMovesTheCamera) {
@@ -695,6 +705,203 @@ TEST_F(MainForm3DText, SkipFlagSwallowsOneTick) {
   EXPECT_EQ(Undo().Caption(), "Change 3D Text");
   Undo().Undo();
   EXPECT_EQ(Frame().StartState.Text, "Text");
+}
+
+// A new frame holds a two-word text whole: after "Hello 3D" is typed, its
+// picture's outer columns are background and the text reaches into both
+// quarters next to them.
+TEST_F(MainForm3DText, ANewFrameHoldsHello3DWhole) {
+  StartWith3DText();
+  Type(Child<QLineEdit>("EditNewText"), "Hello 3D");
+  Tick();
+  TBitmap& picture = Frame().Picture;
+  RestoreFrameImage(picture);
+  ASSERT_EQ(picture.Width(), 230);
+  const TColor background = picture.Pixel(0, 0);
+  const auto inked = [&picture, background](int fromX, int toX) {
+    int count = 0;
+    for (int x = fromX; x < toX; ++x)
+      for (int y = 0; y < picture.Height(); ++y) count += picture.Pixel(x, y) != background;
+    return count;
+  };
+  // A margin of some pixels on either side, also for a slightly wider font.
+  constexpr int kMargin = 6;
+  EXPECT_EQ(inked(0, kMargin), 0) << "cut at the left";
+  EXPECT_EQ(inked(picture.Width() - kMargin, picture.Width()), 0) << "cut at the right";
+  EXPECT_GT(inked(kMargin, picture.Width() / 4), 20);
+  EXPECT_GT(inked(3 * picture.Width() / 4, picture.Width() - kMargin), 20);
+}
+
+// ---- Captions and the wheel ------------------------------------------------------------------------------
+
+// Each bar and list of the page has its caption on its left, on its own row.
+TEST_F(MainForm3DText, EveryBarAndListHasItsCaptionOnItsLeft) {
+  StartWith3DText();
+  Form().resize(800, 600);
+  struct Captioned {
+    int tab;
+    const char* control;
+    const char* caption;
+  };
+  const Captioned captioned[] = {
+      {0, "ComboBoxDepth", "Depth:"},         {0, "ComboBoxSize", "Size:"},
+      {1, "Light_Rot_X", "X:"},               {1, "Light_Rot_Y", "Y:"},
+      {2, "ScrollBarTextRotX", "X:"},         {2, "ScrollBarTextRotY", "Y:"},
+      {2, "ScrollBarTextRotZ", "Z:"},         {3, "ScrollBarCameraX", "X:"},
+      {3, "ScrollBarCameraY", "Y:"},          {3, "CameraFOVSpin", "View angle:"},
+      {4, "ScrollBarMaterialShininess", "Shininess:"}, {5, "ScrollBarTextureRotZ", "Rotation:"},
+      {5, "ScrollBarTextureScaleX", "Scale X:"}, {5, "ScrollBarTextureScaleY", "Scale Y:"},
+  };
+  for (const Captioned& c : captioned) {
+    SCOPED_TRACE(c.control);
+    ShowTab(c.tab);
+    QWidget* control = Child<QWidget>(c.control);
+    QLabel* caption = nullptr;
+    for (QLabel* label : Form().findChildren<QLabel*>())
+      if (label->buddy() == control) caption = label;
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->text().toStdString(), c.caption);
+    QTRY_VERIFY_WITH_TIMEOUT(caption->isVisible() && control->isVisible(), 2000);
+    const QRect label(caption->mapTo(&Form(), QPoint(0, 0)), caption->size());
+    const QRect bar(control->mapTo(&Form(), QPoint(0, 0)), control->size());
+    EXPECT_LE(label.right(), bar.left());
+    EXPECT_TRUE(label.top() <= bar.center().y() && bar.center().y() <= label.bottom())
+        << "label " << label.top() << "-" << label.bottom() << ", control centre " << bar.center().y();
+  }
+}
+
+// The wheel over the tabs or over a bar without the focus scrolls the panel
+// and neither switches the tab nor moves the bar.
+TEST_F(MainForm3DText, TheWheelOverThePageScrollsThePanel) {
+  StartWith3DText();
+  Form().resize(800, 600);
+  QApplication::setActiveWindow(&Form());
+  auto* tabs = Child<QTabWidget>("PageControl_3DText");
+  ShowTab(2);
+  QScrollArea* panel = nullptr;
+  for (QWidget* w = tabs->parentWidget(); w != nullptr && panel == nullptr; w = w->parentWidget())
+    panel = qobject_cast<QScrollArea*>(w);
+  ASSERT_NE(panel, nullptr);
+  QTRY_VERIFY_WITH_TIMEOUT(panel->verticalScrollBar()->maximum() > 0, 2000);
+  const auto wheelOver = [](QWidget* widget, QPoint at) {
+    QWheelEvent wheel(QPointF(at), QPointF(widget->mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &wheel);
+  };
+  panel->verticalScrollBar()->setValue(0);
+  wheelOver(tabs->tabBar(), tabs->tabBar()->tabRect(2).center());
+  EXPECT_EQ(tabs->currentIndex(), 2);
+  EXPECT_GT(panel->verticalScrollBar()->value(), 0);
+  auto* bar = Child<QScrollBar>("ScrollBarTextRotY");
+  Child<QLineEdit>("EditNewText")->setFocus();
+  const int scrolled = panel->verticalScrollBar()->value();
+  wheelOver(bar, bar->rect().center());
+  EXPECT_EQ(bar->value(), 0);
+  EXPECT_GT(panel->verticalScrollBar()->value(), scrolled);
+  EXPECT_FALSE(Editor(Form()).Text3DEditor().Timer_3D_Changed().Enabled()) << "nothing was edited";
+  // A bar with the focus takes the wheel as its own.
+  bar->setFocus();
+  QTRY_VERIFY_WITH_TIMEOUT(bar->hasFocus(), 2000);
+  wheelOver(bar, bar->rect().center());
+  EXPECT_NE(bar->value(), 0);
+}
+
+// ---- The 3D animation gallery ------------------------------------------------------------------------
+
+class MainForm3DTextGallery : public MainForm3DText {
+ protected:
+  MainForm3DTextGallery() { WriteStarterSet(program_.Path()); }
+
+  // The shipped presets, by name.
+  std::vector<std::string> ShippedPresets() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(program_.Path() + "/" + k3DAnimationPresetsFolder))
+      names.push_back(entry.path().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  // The gallery button clicked with the preset chosen in the pop-up.
+  void ChooseFromAnimationGallery(const std::string& fileName) {
+    ChooseInGalleryWhenOpen(*Editor(Form()).Galleries().AnimationPicker1(), Form(), ExtractFileName(fileName));
+    QTest::mouseClick(Child<QToolButton>("AnimationGalleryToolButton"), Qt::LeftButton);
+  }
+};
+
+// The fields a 3D animation preset may animate.
+constexpr double T3DTextState::*kAnimatedFields[] = {
+    &T3DTextState::Depth,           &T3DTextState::TextRotationX,   &T3DTextState::TextRotationY,
+    &T3DTextState::TextRotationZ,   &T3DTextState::CameraPositionX, &T3DTextState::CameraPositionY,
+    &T3DTextState::CameraPositionZ, &T3DTextState::CameraRotationX, &T3DTextState::CameraRotationY,
+    &T3DTextState::CameraRotationZ, &T3DTextState::ViewAngle};
+
+// Each shipped preset's values arrive unchanged in both states; showing
+// either state and editing the text afterwards keeps them, a spin of 360
+// included.
+TEST_F(MainForm3DTextGallery, EveryShippedPresetArrivesWholeAndStaysThroughLaterEdits) {
+  StartWith3DText();
+  const std::vector<std::string> presets = ShippedPresets();
+  ASSERT_GE(presets.size(), 4u);
+  for (const std::string& fileName : presets) {
+    SCOPED_TRACE(fileName);
+    const std::unique_ptr<TAnimatedScene> preset = LoadGalleryPreset(fileName);
+    ASSERT_NE(preset, nullptr);
+    const TFrame& p = *PresetFirstFrame(*preset);
+    const auto expectPreset = [&p, this](const char* when) {
+      SCOPED_TRACE(when);
+      for (double T3DTextState::*field : kAnimatedFields) {
+        if (p.StartState.*field == p.EndState.*field) continue;
+        EXPECT_EQ(Frame().StartState.*field, p.StartState.*field);
+        EXPECT_EQ(Frame().EndState.*field, p.EndState.*field);
+      }
+    };
+    ShowTab(6);
+    if (!Child<QCheckBox>("CheckBoxAnimation")->isChecked()) Click(Child<QCheckBox>("CheckBoxAnimation"));
+    ChooseFromAnimationGallery(fileName);
+    expectPreset("right after the click");
+    Click(Child<TRadioGroup>("RadioGroup_3D_Animation_Changes")->Button(1));
+    expectPreset("on the last position");
+    // The rotation tab shows the end state's rotation as it is.
+    for (const auto& [edit, field] : {std::pair{"EditTextRotX", &T3DTextState::TextRotationX},
+                                      std::pair{"EditTextRotY", &T3DTextState::TextRotationY},
+                                      std::pair{"EditTextRotZ", &T3DTextState::TextRotationZ}}) {
+      EXPECT_EQ(Child<QLineEdit>(edit)->text().toStdString(), std::to_string(Round(Frame().EndState.*field)));
+    }
+    ShowTab(0);
+    Type(Child<QLineEdit>("EditNewText"), "Last");
+    Tick();
+    expectPreset("after an edit on the last position");
+    Click(Child<TRadioGroup>("RadioGroup_3D_Animation_Changes")->Button(0));
+    Type(Child<QLineEdit>("EditNewText"), "First");
+    Tick();
+    expectPreset("after an edit on the first position");
+    EXPECT_EQ(Frame().EndState.Text, "First");
+  }
+}
+
+// A rotation beyond half a turn shows as the bar's direction and the edit's
+// number; moving the bar turns it on from there, typing sets it whole.
+TEST_F(MainForm3DTextGallery, RotationsBeyondHalfATurnKeepTheirTurns) {
+  StartWith3DText();
+  ShowTab(2);
+  Type(Child<QLineEdit>("EditTextRotY"), "360");
+  EXPECT_EQ(Child<QScrollBar>("ScrollBarTextRotY")->value(), 0);
+  Tick();
+  EXPECT_EQ(Frame().StartState.TextRotationY, 360.0);
+  // One step as the bar's arrow button gives it.
+  Child<QScrollBar>("ScrollBarTextRotY")->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(Child<QScrollBar>("ScrollBarTextRotY")->value(), 1);
+  EXPECT_EQ(Child<QLineEdit>("EditTextRotY")->text(), "361");
+  Tick();
+  EXPECT_EQ(Frame().StartState.TextRotationY, 361.0);
+  Type(Child<QLineEdit>("EditTextRotY"), "-540");
+  EXPECT_EQ(Child<QScrollBar>("ScrollBarTextRotY")->value(), -180);
+  Tick();
+  EXPECT_EQ(Frame().StartState.TextRotationY, -540.0);
+  // Another rotation's edit leaves this one whole.
+  Type(Child<QLineEdit>("EditTextRotX"), "20");
+  Tick();
+  EXPECT_EQ(Frame().StartState.TextRotationX, 20.0);
+  EXPECT_EQ(Frame().StartState.TextRotationY, -540.0);
 }
 
 }  // namespace

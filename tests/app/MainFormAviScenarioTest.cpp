@@ -10,6 +10,7 @@
 #include "imaging/AVIFileU.h"
 #include "tests/support/LibavFrames.h"
 #include "tests/support/TestData.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -106,12 +107,10 @@ TEST_F(MainFormAviScenario, FileOpenOfAnMpeg4ClipOpensItsFramesAtItsRate) {
   ui_.fileAnswers.push_back(FileDialogResult{path, 1, {path}});
   forms_.Expect("FramesIntervalForm");
   Command(form, "File_Open")->trigger();
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        const TAnimationWindow* window = Editor(form).ActiveAnimationWindow();
-        return window != nullptr && window->windowTitle() == "mpeg4.GLM";
-      },
-      5000));
+  ASSERT_TRUE(WaitUntil([&] {
+    const TAnimationWindow* window = Editor(form).ActiveAnimationWindow();
+    return window != nullptr && window->windowTitle() == "mpeg4.GLM";
+  }));
   EXPECT_EQ(forms_.Remaining(), 0u);
   EXPECT_TRUE(ui_.messages.empty());
   TAnimatedScene& scene = Scene();

@@ -13,12 +13,6 @@
 
 namespace {
 
-std::set<std::string> FilesIn(const std::string& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename());
-  return names;
-}
-
 class MainFormDocumentsScenario : public MainFormTreeTest {
  protected:
   // Clicks sprite B (a 30 x 20 rectangle) at a scene point on it, drags it

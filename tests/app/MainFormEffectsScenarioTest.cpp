@@ -8,6 +8,8 @@
 
 #include "app/core/ClipboardBlob.h"
 #include "controls/RadioGroup.h"
+#include "controls/MyCntrlDigitalDisplay.h"
+#include "dialogs/EffectsFormU.h"
 #include "dialogs/StretchFormU.h"
 #include "platform/Clipboard.h"
 
@@ -16,6 +18,9 @@
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -158,6 +163,37 @@ TEST_F(MainFormEffectsScenario, EffectsTransformsAndTheClipboardThroughTheMainWi
   EXPECT_EQ(UndoOf(second), undoBefore);
   EXPECT_FALSE(Editor(Form()).Shapes().AddInProgress());
   EXPECT_TRUE(ui_.messages.empty());
+}
+
+// Wipe frames made, then Invert chosen from the list by keyboard and Ok
+// pressed without Create: the old frames are gone from the preview and the
+// frame is inverted, not replaced by a frame of the wipe.
+TEST_F(MainFormEffectsScenario, AnotherEffectChosenInTheDialogIsTheOneApplied) {
+  TAnimationWindow* document = OpenTwoFrames(false);
+  ASSERT_NE(document, nullptr);
+  ClickNode(Node({"A", "first"}));
+  std::vector<std::string> seen;
+  forms_.Expect("EffectsForm")
+      .Fill("NumberOfFramesSpin", 3)
+      .Do([&seen](QDialog& d) {
+        auto& dialog = static_cast<TEffectsForm&>(d);
+        QTest::mouseClick(dialog.CreateButton, Qt::LeftButton);
+        seen.push_back(std::to_string(dialog.Results().size()) + " " + dialog.CurMovieFrame->Caption());
+        QApplication::setActiveWindow(&dialog);
+        dialog.EffectsComboBox->setFocus();
+        while (dialog.EffectsComboBox->currentText() != "Invert") QTest::keyClick(dialog.EffectsComboBox, Qt::Key_Down);
+        seen.push_back(std::to_string(dialog.Results().size()) + " " + dialog.CurMovieFrame->Caption() + " " +
+                       dialog.windowTitle().toStdString());
+      })
+      .Press("OkBtn");
+  Choose("Scene_Wipe_Effect");
+  EXPECT_EQ(seen, (std::vector<std::string>{"3 001", "0 000 Invert"}));
+  EXPECT_EQ(FrameNames(SpriteA()), (std::vector<std::string>{"first", "second"}));
+  EXPECT_EQ(PixelOf(SpriteA().Frame(0), 5, 5), 0x00FFFF00u) << "red inverted";
+  EXPECT_EQ(PixelOf(SpriteA().Frame(0), 0, 0), 0x0000FFFFu) << "blue inverted";
+  EXPECT_EQ(UndoOf(document), (std::vector<std::string>{"Change Sprite"}));
+  Shortcut(Qt::Key_Z);
+  EXPECT_EQ(PixelOf(SpriteA().Frame(0), 5, 5), static_cast<TColor>(clRed));
 }
 
 }  // namespace

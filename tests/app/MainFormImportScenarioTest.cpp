@@ -11,11 +11,6 @@
 #include "scene/Frame.h"
 #include "scene/Sprite.h"
 
-#include <QApplication>
-#include <QDropEvent>
-#include <QMimeData>
-#include <QUrl>
-
 #include <cmath>
 
 namespace {
@@ -36,16 +31,7 @@ class MainFormImportScenario : public MainFormTreeTest {
     Settle();
   }
   void Drop(const std::string& path, QPoint scenePoint) {
-    TAnimationWindow& window = Document();
-    QWidget* canvas = window.PanelAnimation->parentWidget();
-    const QPoint at = canvas->mapTo(&window, QPoint(window.PanelAnimation->BoxLeft() + scenePoint.x(),
-                                                    window.PanelAnimation->BoxTop() + scenePoint.y()));
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&window, &enter);
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&window, &drop);
+    DropOn(Document(), scenePoint.x(), scenePoint.y(), path);
     Settle();
   }
   std::vector<std::string> MessagesShown() const {
@@ -112,7 +98,7 @@ TEST_F(MainFormImportScenario, JpegPicturesComeInByEveryPathWhateverTheirNamesSp
 }
 
 TEST_F(MainFormImportScenario, GifsComeInAsOtherViewersShowThem) {
-  TMainForm& form = StartShown();
+  StartShown();
   const std::string reusedKey = CopyOf("gif/reused-key.gif", "reused-key.gif");
   const std::string trailing = CopyOf("gif/trailing-comment.gif", "trailing.GIF");
   const std::string zeroWide = CopyOf("gif/zero-wide.gif", "zero-wide.gif");

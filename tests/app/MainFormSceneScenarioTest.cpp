@@ -6,6 +6,7 @@
 // reopened, a too large canvas refused, the banner saved for the sibling
 // program, and the program left with the changes asked about.
 #include "tests/app/MainFormTreeFixture.h"
+#include "tests/app/GalleryChoice.h"
 #include "tests/support/FindChild.h"
 
 #include "app/core/SizeLimits.h"
@@ -58,17 +59,7 @@ class MainFormSceneScenario : public MainFormTreeTest {
   // Answers the gallery picker that the next command drops: the entry whose
   // file is named fileName, chosen with Ok.
   void ChooseInGallery(const std::string& fileName) {
-    TAnimationPicker& picker = *Editor(Form()).Galleries().AnimationPicker1();
-    QTimer::singleShot(0, &Form(), [&picker, fileName] {
-      for (int i = 0; i < picker.ItemCount(); ++i) {
-        if (ExtractFileName(picker.Item(i).FileName()) != fileName) continue;
-        picker.Grid->SetRow(i);
-        QTest::mouseClick(picker.OkButton, Qt::LeftButton);
-        return;
-      }
-      ADD_FAILURE() << fileName << " is not in the gallery";
-      picker.CancelButtonClick();
-    });
+    ChooseInGalleryWhenOpen(*Editor(Form()).Galleries().AnimationPicker1(), Form(), fileName);
   }
 
   void SaveAsThroughCommand(const std::string& fileName, int entry) {
@@ -105,7 +96,8 @@ TEST_F(MainFormSceneScenario, ATemplateBannerWorkedOnThroughTheMainWindow) {
   EXPECT_EQ(listed, banners);
   TAnimationWindow* document = Editor(form).ActiveAnimationWindow();
   ASSERT_NE(document, nullptr);
-  EXPECT_EQ(ExtractFileName(document->FileName()), "Welcome.GLM");
+  EXPECT_EQ(document->FileName(), "");
+  EXPECT_EQ(ExtractFileName(document->KnownAsFile()), "Welcome.GLM");
   TAnimatedScene& scene = *document->Scene();
   ASSERT_EQ(SpriteOrder(scene).substr(0, 6), "Badge,");
   const int templateSprites = scene.SpriteCount();

@@ -257,7 +257,9 @@ TEST_F(MainFormStarterSetTest, NewFromTemplateOpensTheChosenBannerInANewDocument
   EXPECT_EQ(Child<QMdiArea>(form, "MdiArea")->subWindowList().size(), documents + 1);
   ASSERT_NE(Editor(form).ActiveAnimationWindow(), nullptr);
   EXPECT_FALSE(listed.empty());
-  EXPECT_NE(Editor(form).ActiveAnimationWindow()->FileName().find(listed), std::string::npos);
+  // The document is made from the template and starts untitled: the template is only read.
+  EXPECT_EQ(Editor(form).ActiveAnimationWindow()->FileName(), "");
+  EXPECT_EQ(ExtractFileName(Editor(form).ActiveAnimationWindow()->KnownAsFile()), listed + ".GLM");
   EXPECT_GT(Editor(form).ActiveAnimationWindow()->Scene()->SpriteCount(), 0);
 }
 

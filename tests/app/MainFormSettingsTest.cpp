@@ -11,6 +11,9 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDockWidget>
+#include <QTest>
+#include <QToolButton>
 #include <QMdiArea>
 #include <QTreeWidget>
 
@@ -68,6 +71,26 @@ TEST_F(MainFormSettingsTest, ClosingWritesEveryValue) {
   EXPECT_EQ(Setting("WindowState"), "2");
   EXPECT_EQ(Setting("LastOpened0"), "/d/one.GLM");
   EXPECT_EQ(Setting("DataDirectory"), program_.Path() + "/Animations/");
+}
+
+// The panel is stored as the user leaves it: shown, or closed with its
+// close button, and its width either way.
+TEST_F(MainFormSettingsTest, ThePanelIsStoredAsShownOrClosed) {
+  for (const bool closeIt : {false, true}) {
+    TMainForm& form = Start();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    auto* panel = Child<QDockWidget>(form, "PanelProperties");
+    QTRY_VERIFY(panel->isVisible());
+    const int width = panel->width();
+    if (closeIt) {
+      QTest::mouseClick(Child<QToolButton>(form, "ToolButton_CloseProperties"), Qt::LeftButton);
+      QTRY_VERIFY(!panel->isVisible());
+    }
+    form.close();
+    EXPECT_EQ(Setting("PanelSpriteVisible"), closeIt ? "0" : "1");
+    EXPECT_EQ(Setting("LastPanelSpriteWidth"), std::to_string(width));
+    form_.reset();
+  }
 }
 
 TEST_F(MainFormSettingsTest, ANormalWindowComesBackWhereItWas) {

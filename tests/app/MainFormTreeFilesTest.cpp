@@ -72,20 +72,6 @@ TEST_F(MainFormTreeFiles, OpenAsksForAProjectAndOpensItInANewWindow) {
   EXPECT_EQ(Child<QMdiArea>(form, "MdiArea")->subWindowList().size(), 2);
 }
 
-TEST_F(MainFormTreeFiles, AFailedOpenLeavesTheNewWindowUntitled) {
-  TMainForm& form = StartShown();
-  const std::string path = WriteBytes("broken.GLM", std::string(40, '\x7f'));
-  TAnimationWindow* window = OpenThroughCommand(path);
-  ASSERT_NE(window, nullptr);
-  // The document window reported it.
-  ASSERT_FALSE(ui_.messages.empty());
-  EXPECT_EQ(ui_.messages.back().text, "Cannot read animation. Wrong data format.");
-  EXPECT_EQ(window->windowTitle(), QString("Untitled"));
-  EXPECT_EQ(window->FileName(), "");
-  EXPECT_EQ(Root()->text(0), QString("Scene []"));
-  EXPECT_EQ(Child<QMdiArea>(form, "MdiArea")->subWindowList().size(), 2);
-}
-
 TEST_F(MainFormTreeFiles, SaveWritesTheActiveDocument) {
   TMainForm& form = StartShown();
   const std::string path = WriteThreeSprites("save.GLM");
@@ -235,15 +221,10 @@ TEST_F(MainFormTreeFiles, TilingGivesRowsOrColumnsAndCascadeOverlaps) {
   EXPECT_EQ(windows[0]->geometry(), QRect(0, 0, w, h / 2));
   EXPECT_EQ(windows[1]->geometry(), QRect(0, h / 2, w, h - h / 2));
 
-  // Columns narrower than the canvases grow to them, spread over the whole width.
+  // Columns: each its half of the width, a canvas wider than that scrolls.
   Command(form, "Window_Tile_Vertical")->trigger();
-  for (QMdiSubWindow* window : windows) {
-    const int canvas = static_cast<TAnimationWindow*>(window)->CanvasWindowSize().width();
-    ASSERT_GT(canvas, w / 2) << "the workspace is too narrow for two columns";
-    EXPECT_EQ(window->geometry().size(), QSize(std::min(canvas, w), h));
-  }
-  EXPECT_EQ(windows[0]->x(), 0);
-  EXPECT_EQ(windows[1]->geometry().right(), w - 1);
+  EXPECT_EQ(windows[0]->geometry(), QRect(0, 0, w / 2, h));
+  EXPECT_EQ(windows[1]->geometry(), QRect(w / 2, 0, w - w / 2, h));
 
   Command(form, "Window_Cascade")->trigger();
   EXPECT_LT(windows[0]->geometry().topLeft().x(), windows[1]->geometry().topLeft().x());

@@ -14,11 +14,33 @@
 #include "scene/Painters.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDockWidget>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QMdiArea>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <QUrl>
+
+// Drops a file on a document window over a point of its scene, as the
+// window system delivers a drop.
+inline void DropOn(TAnimationWindow& window, int sceneX, int sceneY, const std::string& path) {
+  QWidget* canvas = window.PanelAnimation->parentWidget();
+  const QPoint at = canvas->mapTo(
+      &window, QPoint(window.PanelAnimation->BoxLeft() + sceneX, window.PanelAnimation->BoxTop() + sceneY));
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&window, &enter);
+  QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&window, &drop);
+}
+
+#include <filesystem>
+#include <set>
+#include <string>
 
 class MainFormTreeTest : public MainFormTest {
  protected:
@@ -36,6 +58,13 @@ class MainFormTreeTest : public MainFormTest {
       ProcessMessages();
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+  }
+
+  // The names in a folder.
+  static std::set<std::string> FilesIn(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename());
+    return names;
   }
 
   TMainForm& StartShown() {

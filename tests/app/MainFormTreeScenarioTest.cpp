@@ -22,18 +22,6 @@ namespace {
 
 using MainFormTreeScenario = MainFormTreeTest;
 
-void DropOn(TAnimationWindow& window, int sceneX, int sceneY, const std::string& path) {
-  QWidget* canvas = window.PanelAnimation->parentWidget();
-  const QPoint at = canvas->mapTo(
-      &window, QPoint(window.PanelAnimation->BoxLeft() + sceneX, window.PanelAnimation->BoxTop() + sceneY));
-  QMimeData data;
-  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
-  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(&window, &enter);
-  QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(&window, &drop);
-}
-
 // A right-click on a widget; the menu that popped up (nullptr: none).
 QMenu* RightClick(QWidget* widget, QPoint at) {
   QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
@@ -224,18 +212,16 @@ TEST_F(MainFormTreeScenario, TwoProjectsThroughTheTree) {
     const int top = i * area.height() / 3;
     EXPECT_EQ(windows[i]->geometry(), QRect(0, top, area.width(), (i + 1) * area.height() / 3 - top)) << i;
   }
-  // A column narrower than a document's canvas takes the canvas's width, inside the area.
+  // Columns: side by side, or in two rows where three would be too narrow
+  // for a window; never one on another, the workspace shared out whole.
   Command(form, "Window_Tile_Vertical")->trigger();
+  int shared = 0;
   for (int i = 0; i < 3; ++i) {
-    const int left = i * area.width() / 3;
-    const int share = (i + 1) * area.width() / 3 - left;
-    const int canvas = std::min(static_cast<TAnimationWindow*>(windows[i])->CanvasWindowSize().width(), area.width());
-    EXPECT_EQ(windows[i]->geometry().size(), QSize(std::max(share, canvas), area.height())) << i;
     EXPECT_TRUE(QRect(QPoint(0, 0), area).contains(windows[i]->geometry())) << i;
-    if (canvas <= share) {
-      EXPECT_EQ(windows[i]->x(), left) << i;
-    }
+    for (int j = i + 1; j < 3; ++j) EXPECT_FALSE(windows[i]->geometry().intersects(windows[j]->geometry())) << i << j;
+    shared += windows[i]->width() * windows[i]->height();
   }
+  EXPECT_EQ(shared, area.width() * area.height());
 
   // Every document closed: the empty scene and its page.
   for (QMdiSubWindow* window : windows) static_cast<TAnimationWindow*>(window)->SetModified(false);

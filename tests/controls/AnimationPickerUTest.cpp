@@ -367,3 +367,74 @@ TEST_F(AnimationPickerTest, ASecondShowingClosesOnTheLossOfActivationToo) {
   EXPECT_FALSE(picker.Execute(nullptr));
   EXPECT_FALSE(picker.Form()->isVisible());
 }
+
+// ---- Whole thumbnails on the screen --------------------------------------------------------------------
+
+struct WholeThumbnailsCase {
+  int cellWidth, cellHeight, files;
+  TSize screen;
+  int rows;           // thumbnails shown whole
+  int panel = 0;      // the height of a panel along the screen's bottom
+};
+
+class AnimationPickerSizeTest : public AnimationPickerTest,
+                                public testing::WithParamInterface<WholeThumbnailsCase> {};
+
+// Opened at a button near the screen's bottom right corner, the pop-up shows
+// its rows of thumbnails whole, is as wide as a thumbnail and its scroll bar
+// need, and lies on the screen.
+TEST_P(AnimationPickerSizeTest, ThePopupHoldsWholeThumbnailsOnTheScreen) {
+  const WholeThumbnailsCase c = GetParam();
+  system.screen = c.screen;
+  const QRect screen(0, 0, c.screen.cx, c.screen.cy - c.panel);
+  system.workArea = Bounds(screen.x(), screen.y(), screen.width(), screen.height());
+  owner.setGeometry(c.screen.cx - 120, screen.height() - 60, 100, 40);
+  QWidget button(&owner);
+  button.setGeometry(70, 20, 20, 10);
+  button.show();
+  for (int i = 0; i < c.files; ++i)
+    Project(temp, "preset" + std::to_string(i) + ".glm", {.width = c.cellWidth, .height = c.cellHeight});
+  QRect popup, grid, ok, cancel;
+  QSize cell;
+  int wholeRows = 0, partRows = 0;
+  WhenOpen([&] {
+    cell = QSize(picker.Grid->DefaultColWidth(), picker.Grid->DefaultRowHeight());
+    for (int row = 0; row < picker.ItemCount(); ++row) {
+      const TRect shown = picker.Grid->CellRect(0, row);
+      if (shown.IsEmpty()) continue;
+      ++(shown.Bottom - shown.Top == cell.height() && shown.Right - shown.Left == cell.width() ? wholeRows : partRows);
+    }
+    popup = picker.Form()->geometry();
+    grid = picker.Grid->geometry();
+    ok = picker.OkButton->geometry();
+    cancel = picker.CancelButton->geometry();
+    picker.CancelButtonClick();
+  });
+  picker.Execute(&button);
+  const int line = 3;
+  EXPECT_EQ(wholeRows, c.rows);
+  EXPECT_EQ(partRows, 0) << "no thumbnail is cut";
+  // A stored preview is at most 400 pixels wide.
+  EXPECT_EQ(cell.width(), std::min(c.cellWidth, 400));
+  // The thumbnail lies inside its cell, inset by the grid lines.
+  EXPECT_EQ(grid.height(), c.rows * cell.height());
+  EXPECT_EQ(grid.width(), cell.width() + 2 * line + TDrawGrid::ScrollBarWidth());
+  EXPECT_EQ(popup.width(), std::max(135, 2 + grid.width() + 14));
+  EXPECT_EQ(ok.top(), grid.bottom() + 1 + 5);
+  EXPECT_EQ(cancel.top(), ok.top());
+  EXPECT_EQ(popup.height(), ok.bottom() + 1 + 8);
+  if (popup.height() <= screen.height()) {
+    EXPECT_TRUE(screen.contains(popup)) << popup.x() << "," << popup.y() << " " << popup.width() << "x" << popup.height();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SizesAndScreens, AnimationPickerSizeTest,
+    testing::Values(WholeThumbnailsCase{230, 80, 4, {800, 600}, 3},   // the 3D text presets' size
+                    WholeThumbnailsCase{230, 80, 2, {800, 600}, 2},   // no empty rows below the files
+                    WholeThumbnailsCase{100, 100, 5, {1366, 768}, 2},
+                    WholeThumbnailsCase{468, 60, 7, {800, 600}, 5},   // a banner wider than the first pop-up, its preview 400 x 51
+                    WholeThumbnailsCase{60, 40, 8, {800, 200}, 4},    // a low screen takes fewer rows
+                    WholeThumbnailsCase{60, 40, 8, {800, 240}, 4, 40},  // so does a panel along the bottom
+                    WholeThumbnailsCase{60, 300, 3, {800, 800}, 1},   // taller than the first grid: one row
+                    WholeThumbnailsCase{60, 40, 1, {800, 800}, 1}));

@@ -25,14 +25,18 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
+
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -97,6 +101,24 @@ class EffectsFormTest : public testing::Test {
   }
 
   TColor PreviewPixel(int x, int y) const { return form.ImageMoving->Bitmap().Pixel(x, y); }
+
+  // The dialog run modally on Wipe: three frames made with Create, then
+  // whatever the user does next, then Ok.
+  TModalResult RunWipeCreateThenOk(std::function<void(TEffectsForm&)> thenDo = {}) {
+    ScriptedModalRunner forms;
+    forms.Expect("EffectsForm")
+        .Fill("NumberOfFramesSpin", "3")
+        .Do([thenDo](QDialog& d) {
+          auto& dialog = static_cast<TEffectsForm&>(d);
+          dialog.CreateButton->click();
+          if (thenDo) thenDo(dialog);
+        })
+        .Press("OkBtn");
+    form.SourceFrame = source;
+    form.NextFrame = next;
+    form.PresetEffect(10);
+    return ShowModal(form);
+  }
 
   FakeSystemValues system;
   ScriptedUiServices ui;
@@ -677,15 +699,7 @@ TEST_F(EffectsFormTest, ThePreviewPanelColourPaintsBehindTheKeyedPixels) {
 // ---- Closing and handing the frames over ------------------------------------------------------
 
 TEST_F(EffectsFormTest, OkHandsTheResultFramesToTheCaller) {
-  ScriptedModalRunner forms;
-  forms.Expect("EffectsForm")
-      .Fill("NumberOfFramesSpin", "3")
-      .Do([](QDialog& d) { static_cast<TEffectsForm&>(d).CreateButton->click(); })
-      .Press("OkBtn");
-  form.SourceFrame = source;
-  form.NextFrame = next;
-  form.PresetEffect(10);
-  ASSERT_EQ(ShowModal(form), mrOk);
+  ASSERT_EQ(RunWipeCreateThenOk(), mrOk);
   EXPECT_EQ(form.EffectKind(), ekWipe);
   TFrameList taken = form.TakeResults();
   ASSERT_EQ(taken.size(), 3u);
@@ -726,4 +740,96 @@ TEST_F(EffectsFormTest, HelpOpensTheTransitionEffectsTopic) {
   form.HelpBtn->click();
   QTest::keyClick(&form, Qt::Key_F1);
   EXPECT_EQ(shell.opened, std::vector<std::string>(2, program.Path() + "/help/AddingTransitionEffects.html"));
+}
+
+// ---- Frames of one effect only ------------------------------------------------------------------
+
+namespace {
+
+// Another effect chosen as a user does: the list focused and the arrow key
+// pressed, which moves one item and reports it as activated.
+void ChooseNextEffect(TEffectsForm& form) {
+  form.EffectsComboBox->setFocus();
+  QTest::keyClick(form.EffectsComboBox, Qt::Key_Down);
+}
+
+// Where the Create row is once the dialog has laid out its pages.
+QRect CreateRowGeometry(TEffectsForm& form) {
+  form.layout()->activate();
+  return QRect(form.CreateButton->mapTo(&form, QPoint(0, 0)), form.CreateButton->size())
+      .united(QRect(form.AutoCreateCheckBox->mapTo(&form, QPoint(0, 0)), form.AutoCreateCheckBox->size()));
+}
+
+}  // namespace
+
+// Through the whole list, each effect after frames of the one before: the old
+// frames go, nothing plays, and the Create row stays where it was.
+TEST_F(EffectsFormTest, AnotherEffectDropsTheFramesAndKeepsTheCreateRowInPlace) {
+  form.resize(form.sizeHint());
+  Open(0);
+  QApplication::setActiveWindow(&form);
+  const QRect createRow = CreateRowGeometry(form);
+  const QSize dialogSize = form.size();
+  for (int index = 0; index < 19; ++index) {
+    SCOPED_TRACE(index);
+    Create(3);
+    ASSERT_FALSE(form.Results().empty());
+    ChooseNextEffect(form);
+    ASSERT_EQ(form.EffectsComboBox->currentIndex(), index + 1);
+    EXPECT_EQ(form.EffectKind(), index + 2);
+    EXPECT_TRUE(form.Results().empty());
+    EXPECT_EQ(form.CurMovieFrame->Caption(), "000");
+    EXPECT_EQ(form.ImageMoving->Bitmap().Width(), 0);
+    form.TimerMovingTimer();
+    EXPECT_EQ(form.CurMovieFrame->Caption(), "000");
+    EXPECT_EQ(CreateRowGeometry(form), createRow);
+    EXPECT_EQ(form.size(), dialogSize);
+  }
+}
+
+TEST_F(EffectsFormTest, WithAutoCreateAnotherEffectMakesItsOwnFramesAfterThePause) {
+  Open(10);
+  form.AutoCreateCheckBox->click();
+  Create(3);
+  ASSERT_EQ(form.Results().size(), 3u);
+  QApplication::setActiveWindow(&form);
+  for (int kind = ekBlur; kind <= ekGammaCorrection; ++kind) {
+    SCOPED_TRACE(kind);
+    ChooseNextEffect(form);
+    ASSERT_EQ(form.EffectKind(), kind);
+    EXPECT_TRUE(form.Results().empty());
+    ASSERT_TRUE(form.TimerRedrawNumbOfFr.Enabled());
+    form.TimerRedrawNumbOfFrTimer();
+    EXPECT_EQ(form.Results().size(), 1u);
+    EXPECT_EQ(form.CurMovieFrame->Caption(), "001");
+  }
+}
+
+// Wipe made, Invert chosen and Ok pressed without Create: the caller gets the
+// inverted picture, not a frame of the wipe.
+TEST_F(EffectsFormTest, OkMakesTheChosenEffectsFramesWhenItHasNone) {
+  ASSERT_EQ(RunWipeCreateThenOk([](TEffectsForm& dialog) {
+              ASSERT_EQ(dialog.Results().size(), 3u);
+              dialog.EffectsComboBox->setCurrentIndex(ekInvert - 1);
+              emit dialog.EffectsComboBox->activated(ekInvert - 1);
+            }),
+            mrOk);
+  EXPECT_EQ(form.EffectKind(), ekInvert);
+  TFrameList taken = form.TakeResults();
+  ASSERT_EQ(taken.size(), 1u);
+  RestoreFrameImage(taken.front()->Picture);
+  EXPECT_EQ(taken.front()->Picture.Pixel(15, 5) & 0xFFFFFF, 0x0000FFFFu) << "blue inverted is yellow";
+  EXPECT_EQ(taken.front()->Picture.Pixel(5, 5) & 0xFFFFFF, 0x00FFFF00u) << "red inverted is aqua";
+}
+
+TEST_F(EffectsFormTest, OkWithTheChosenEffectsOwnFramesKeepsThem) {
+  const TFrame* made = nullptr;
+  ASSERT_EQ(RunWipeCreateThenOk([&made](TEffectsForm& dialog) {
+              made = dialog.Results().front().get();
+              dialog.NumberOfFramesSpin->setText("5");  // no Auto Create: the made frames stay
+            }),
+            mrOk);
+  TFrameList taken = form.TakeResults();
+  ASSERT_EQ(taken.size(), 3u);
+  EXPECT_EQ(taken.front().get(), made);
 }

@@ -16,15 +16,20 @@
 #include <QToolButton>
 
 #include <filesystem>
+#include <utility>
 
 namespace {
 
-// What the bottom bar offers: "P" Previous, "N" Next, "F" Finish.
+// What the bottom bar offers: "P" Previous, "N" Next, "F" Finish; a "*"
+// follows the default button, which Enter presses.
 std::string Buttons(const TExportFrm& wizard) {
   std::string shown;
-  if (!wizard.PreviousBtn->isHidden()) shown += "P";
-  if (!wizard.NextBtn->isHidden()) shown += "N";
-  if (!wizard.FinishButton->isHidden()) shown += "F";
+  for (const auto& [button, letter] : {std::pair{wizard.PreviousBtn, "P"}, std::pair{wizard.NextBtn, "N"},
+                                       std::pair{wizard.FinishButton, "F"}}) {
+    if (button->isHidden()) continue;
+    shown += letter;
+    if (button->isDefault()) shown += "*";
+  }
   return shown;
 }
 
@@ -110,16 +115,16 @@ TEST_F(ExportWizardTest, EveryPageAndComponentCarriesItsObjectName) {
 TEST_F(ExportWizardTest, AGifGoesThroughPaletteReductionsAndFramesAndBackOnePageAtATime) {
   auto wizard = OpenWizard(dir.File("banner.gif"));
   EXPECT_EQ(PageName(*wizard), "Size_Interval");
-  EXPECT_EQ(Buttons(*wizard), "N");
+  EXPECT_EQ(Buttons(*wizard), "N*");
   Click(wizard->NextBtn);
   EXPECT_EQ(PageName(*wizard), "Palette");
-  EXPECT_EQ(Buttons(*wizard), "PN");
-  Click(wizard->NextBtn);
+  EXPECT_EQ(Buttons(*wizard), "PN*");
+  QTest::keyClick(&*wizard, Qt::Key_Return);  // Enter presses the default button
   EXPECT_EQ(PageName(*wizard), "Frames_Reduction");
-  EXPECT_EQ(Buttons(*wizard), "PN");
+  EXPECT_EQ(Buttons(*wizard), "PN*");
   Click(wizard->NextBtn);
   EXPECT_EQ(PageName(*wizard), "Frames");
-  EXPECT_EQ(Buttons(*wizard), "PF");
+  EXPECT_EQ(Buttons(*wizard), "PF*");
   EXPECT_EQ(wizard->FrameList().Count(), kSteps);
   EXPECT_EQ(recomputes, 1);  // the scene was put back and recomputed
   Click(wizard->PreviousBtn);
@@ -127,7 +132,7 @@ TEST_F(ExportWizardTest, AGifGoesThroughPaletteReductionsAndFramesAndBackOnePage
   Click(wizard->PreviousBtn);
   Click(wizard->PreviousBtn);
   EXPECT_EQ(PageName(*wizard), "Size_Interval");
-  EXPECT_EQ(Buttons(*wizard), "N");
+  EXPECT_EQ(Buttons(*wizard), "N*");
   EXPECT_TRUE(wizard->isVisible());
 }
 
@@ -135,16 +140,16 @@ TEST_F(ExportWizardTest, AJpegSeriesGoesFromTheIntervalToTheQualityPageAndBmpAnd
   auto jpeg = OpenWizard(dir.File("shots.jpg"));
   Click(jpeg->NextBtn);
   EXPECT_EQ(PageName(*jpeg), "JPEG");
-  EXPECT_EQ(Buttons(*jpeg), "PF");
+  EXPECT_EQ(Buttons(*jpeg), "PF*");
   EXPECT_EQ(jpeg->FrameList().Count(), 1);  // frames are made when the first page is left
   EXPECT_TRUE(jpeg->CalculateTimer.Enabled());
   Click(jpeg->PreviousBtn);
   EXPECT_EQ(PageName(*jpeg), "Size_Interval");
-  EXPECT_EQ(Buttons(*jpeg), "N");
+  EXPECT_EQ(Buttons(*jpeg), "N*");
   for (const char* name : {"shots.bmp", "movie.avi"}) {
     auto wizard = OpenWizard(dir.File(name));
     EXPECT_EQ(PageName(*wizard), "Size_Interval") << name;
-    EXPECT_EQ(Buttons(*wizard), "F") << name;
+    EXPECT_EQ(Buttons(*wizard), "F*") << name;
   }
 }
 

@@ -288,7 +288,7 @@ void PrintTo(const FfmpegClip& clip, std::ostream* out) { *out << clip.name; }
 
 class AviFfmpegClips : public ::testing::TestWithParam<FfmpegClip> {};
 
-TEST_P(AviFfmpegClips, CountRateAndEveryFrameMatchFfmpegReadForwardsAndBackwards) {
+TEST_P(AviFfmpegClips, CountRateAndEveryFrameMatchFfmpegReadForwardsBackwardsAndAlone) {
   const FfmpegClip& clip = GetParam();
   const std::string base = TestDataPath(std::string("avi/") + clip.name);
   const std::vector<VideoFrame> expected = ReadBgr24Frames(base + ".bgr24", clip.width, clip.height);
@@ -308,13 +308,23 @@ TEST_P(AviFfmpegClips, CountRateAndEveryFrameMatchFfmpegReadForwardsAndBackwards
     EXPECT_GE(difference, 0) << "frame " << i << " is " << frame->Width() << " x " << frame->Height();
     EXPECT_LE(difference, clip.tolerance) << "frame " << i;
   }
+  // As a preview reads it: one frame by a reader of its own.
+  for (int i = 0; i < clip.frames; ++i) {
+    ReadAvi alone(base + ".avi");
+    const std::unique_ptr<TBitmap> frame = alone.avi.GetFrameBitmap(alone.avi.FirstFrame() + i);
+    ASSERT_FALSE(alone.avi.ErrorFlag()) << "frame " << i << " alone";
+    EXPECT_LE(MaxChannelDifference(FrameOf(*frame), expected[static_cast<std::size_t>(i)]), clip.tolerance)
+        << "frame " << i << " alone";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCodec, AviFfmpegClips,
                          ::testing::Values(FfmpegClip{"raw8", 32, 24, 4, 5, 0}, FfmpegClip{"raw24", 32, 24, 4, 5, 0},
                                            FfmpegClip{"mjpeg", 32, 24, 4, 5, 3}, FfmpegClip{"cinepak", 32, 24, 4, 5, 0},
                                            FfmpegClip{"msvideo1", 32, 24, 4, 5, 0}, FfmpegClip{"mpeg4", 32, 24, 7, 10, 0},
-                                           FfmpegClip{"huffyuv", 31, 23, 4, 5, 0}, FfmpegClip{"zmbv", 32, 24, 6, 12, 0}),
+                                           FfmpegClip{"huffyuv", 31, 23, 4, 5, 0}, FfmpegClip{"zmbv", 32, 24, 6, 12, 0},
+                                           FfmpegClip{"mpeg4bframes", 32, 24, 10, 10, 0},
+                                           FfmpegClip{"h264bframes", 32, 24, 10, 10, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AviObjectReading, StreamsThatNoDecoderReadsAreRefusedNotShownBlank) {

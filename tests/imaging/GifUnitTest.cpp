@@ -8,10 +8,13 @@
 #include "tests/support/BmpTestFiles.h"
 #include "tests/support/ErrorText.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
+#include <tuple>
 #include <random>
 
 namespace {
@@ -708,6 +711,33 @@ TEST(GifPlayback, DisposalTwoClearsAndThreeRestoresWhatWasUnderTheFrame) {
   EXPECT_EQ(Picture(target), "RRRR/RGGR/BGGB/RRRR");
   gif->GetFrameBitmap(4, target);
   EXPECT_EQ(Picture(target), "BRRR/RRRR/BBBB/RRRR");
+}
+
+// Files of another encoder (tests/data/gif/make.sh says what they hold).
+TEST(GifPlayback, EmptiedAreasAreHolesAndHolesGetAColourNoVisiblePixelHas) {
+  const TColor magenta = RGB(255, 0, 255), grey = RGB(128, 128, 128);
+  TGifFile disposed;
+  disposed.LoadFromFile(TestDataPath("gif/dispose-opaque.gif"));
+  TBitmap target;
+  // The opaque red block is removed to the background: the first image's
+  // transparent colour, the canvas colour, whatever the block was.
+  disposed.GetFrameBitmap(3, target);
+  EXPECT_EQ(target.Pixel(7, 4), magenta);
+  EXPECT_EQ(disposed.GetFrameBitmapWithHoles(3, target), std::optional<TColor>(magenta));
+  EXPECT_EQ(std::tuple(target.Pixel(7, 4), target.Pixel(2, 2), target.Pixel(1, 6)),
+            std::tuple(magenta, clBlue, clLime));
+
+  TGifFile reused;
+  reused.LoadFromFile(TestDataPath("gif/reused-key.gif"));
+  const std::optional<TColor> key = reused.GetFrameBitmapWithHoles(2, target);
+  ASSERT_TRUE(key.has_value());
+  EXPECT_EQ(*key, RGB(129, 128, 128)) << "the nearest colour above grey that no pixel shows";
+  EXPECT_EQ(std::tuple(target.Pixel(0, 0), target.Pixel(6, 3), target.Pixel(4, 0)), std::tuple(*key, grey, clBlue));
+
+  TGifFile opaque;
+  opaque.LoadFromFile(TestDataPath("gif/delays.gif"));
+  EXPECT_EQ(opaque.GetFrameBitmapWithHoles(4, target), std::nullopt);
+  EXPECT_EQ(target.Pixel(5, 3), clYellow);
 }
 
 TEST(GifPlayback, FramesComeInOrderAndWrapWithTheLoopedFlagAndFrameBitmapsAreTheFrameAskedFor) {

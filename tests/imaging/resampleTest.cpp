@@ -296,8 +296,9 @@ void PrintTo(const SeriesCase& c, std::ostream* os) { *os << c.name; }
 
 class SeriesResampling : public testing::TestWithParam<SeriesCase> {};
 
-// A noisy picture with a few blocks moved each frame, one across an edge,
-// and now and then a frame that changes nothing or everything.
+// A noisy picture with a few blocks moved each frame, two of them far apart
+// in the same rows and one across an edge, and now and then a frame that
+// changes nothing or everything.
 void MakeSeriesFrame(TBitmap& frame, int width, int height, int n) {
   std::mt19937 noise(7);
   MakeFilled(frame, width, height, clWhite);
@@ -309,6 +310,8 @@ void MakeSeriesFrame(TBitmap& frame, int width, int height, int n) {
   const bool flipped = n % 7 == 6;  // every pixel changes
   frame.Canvas().Brush().Color = clRed;
   frame.Canvas().FillRect(Rect(2 * n, 3, 2 * n + 6, 9));
+  frame.Canvas().Brush().Color = clYellow;  // far from the red block in the same rows
+  frame.Canvas().FillRect(Rect(width - 8 - n, 4, width - 6 - n, 7));
   frame.Canvas().Brush().Color = clNavy;
   frame.Canvas().FillRect(Rect(width - 4 - n, height - 5, width + 2 - n, height));
   frame.Canvas().Brush().Color = clLime;

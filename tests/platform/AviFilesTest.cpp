@@ -588,17 +588,22 @@ TEST(AviHostileFiles, CodecStreamsOfImpossibleSizesOrDamagedFramesFailWithoutCra
   EXPECT_EQ(readerFor(8192, 8192, std::string(64, '\x11')), std::pair(true, false));
   EXPECT_EQ(readerFor(16, 16, ""), std::pair(true, false));
 
-  // Every stored frame cut short or with bytes changed.
-  for (const char* name : {"cinepak", "msvideo1", "mpeg4", "huffyuv", "zmbv"}) {
+  // Every stored frame cut short or with bytes changed, and then the codec
+  // data after the format's header changed too.
+  for (const char* name : {"cinepak", "msvideo1", "mpeg4", "huffyuv", "zmbv", "mpeg4bframes", "h264bframes"}) {
     const StoredVideo video = StoredVideoOf(TestDataPath(std::string("avi/") + name + ".avi"));
-    for (std::size_t damage = 0; damage < 6; ++damage) {
+    for (std::size_t damage = 0; damage < 7; ++damage) {
       StoredVideo damaged = video;
       for (std::string& frame : damaged.frames) {
         if (damage < 3) frame.resize(frame.size() * damage / 3);
         for (std::size_t at = damage; damage >= 3 && at < frame.size(); at += 7 * damage) frame[at] ^= '\x5A';
       }
+      for (std::size_t at = 40; damage == 6 && at < damaged.format.size(); at += 3) damaged.format[at] ^= '\x33';
       OpenedAvi avi(dir.WriteFile("d.avi", Rebuilt(damaged, {0, 1, 2, 3}, 3).Build()));
-      ASSERT_NE(avi.reader, 0u);
+      // Damaged codec data may leave no decoder at all: then there is no reader.
+      if (damage < 6) {
+        ASSERT_NE(avi.reader, 0u) << name;
+      }
       for (const std::int32_t i : {3, 0, 1, 2}) AVIStreamGetFrame(avi.reader, i);
     }
   }

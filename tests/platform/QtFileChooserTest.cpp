@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QListView>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 #include <functional>
@@ -101,4 +103,45 @@ TEST(QtOpenFileChooser, ChoosesSeveralFilesAndAnswersNothingWhenCancelled) {
 
   WhenChooserOpen([](QFileDialog& dialog) { dialog.reject(); });
   EXPECT_FALSE(services.ChooseOpenFile(request).has_value());
+}
+
+// The Save chooser proposes the name as given, whatever the spelling of the
+// chosen type's extension: a project x.glm saved again is x.glm, never a
+// second file x.GLM beside it.
+TEST(QtSaveFileChooser, ProposesTheNameAsSpeltAndAnswersTheChosenFileAndType) {
+  TempDir temp;
+  const std::string project = temp.WriteFile("x.glm", "project");
+  FileDialogRequest request;
+  request.title = "Save Animation";
+  request.filter = "3D Animation (*.GLM)|*.GLM|GIF - CompuServe Bitmap|*.gif|All Files (*.*)|*.*";
+  request.initialDir = temp.Path() + "/";
+  request.fileName = "x.glm";
+  QtUiServices services;
+
+  QString proposed, type;
+  bool replaceAsked = false;
+  WhenChooserOpen([&](QFileDialog& dialog) {
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    proposed = name->text();
+    type = dialog.selectedNameFilter();
+    // The file is there: the chooser asks before replacing it.
+    QTimer::singleShot(0, [&replaceAsked] {
+      auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (question == nullptr) return;
+      replaceAsked = true;
+      question->button(QMessageBox::Yes)->click();
+    });
+    static_cast<QDialog&>(dialog).accept();
+  });
+  const auto chosen = services.ChooseSaveFile(request);
+  EXPECT_EQ(proposed, QStringLiteral("x.glm"));
+  EXPECT_TRUE(type.startsWith(QStringLiteral("3D Animation ("))) << type.toStdString();
+  EXPECT_TRUE(replaceAsked);
+  ASSERT_TRUE(chosen.has_value());
+  EXPECT_EQ(chosen->fileName, project);
+  EXPECT_EQ(chosen->filterIndex, 1);
+
+  WhenChooserOpen([](QFileDialog& dialog) { dialog.reject(); });
+  EXPECT_FALSE(services.ChooseSaveFile(request).has_value());
 }

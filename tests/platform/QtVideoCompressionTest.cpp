@@ -49,6 +49,13 @@ TEST(QtVideoCompression, StartsAtWhatItIsGivenAndAnswersTheCompressorAndQualityC
   Shown afterChoice;
   WhenDialogOpen([&](QDialog& dialog) {
     EXPECT_EQ(dialog.windowTitle(), "Video Compression");
+    // Both rows carry their mnemonic on a label that leads to the control.
+    for (const char* control : {"Compressor", "Quality"}) {
+      QLabel* label = nullptr;
+      for (QLabel* candidate : dialog.findChildren<QLabel*>())
+        if (candidate->buddy() != nullptr && candidate->buddy()->objectName() == control) label = candidate;
+      EXPECT_NE(label, nullptr) << control;
+    }
     atStart = ShownIn(dialog);
     dialog.findChild<QComboBox*>(QStringLiteral("Compressor"))->setCurrentIndex(1);
     afterChoice = ShownIn(dialog);

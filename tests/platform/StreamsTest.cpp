@@ -1,10 +1,15 @@
 #include "platform/Streams.h"
+#include "platform/FileFaults.h"
+#include "tests/support/ChildProcesses.h"
 #include "tests/support/ErrorText.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -162,6 +167,115 @@ TEST(ReplacingFile, AFolderThatCannotTakeTheFileOrATargetThatCannotBeReplacedRai
   EXPECT_FALSE(file.Committed());
   EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"taken"});  // the temporary file is gone
   EXPECT_TRUE(std::filesystem::is_directory(folderTarget + "/inside"));
+}
+
+// A save killed while it wrote leaves its temporary (and with backups the
+// old file kept aside) under the name of a process that has ended: the next
+// replacement of the same file removes them, and nothing of a process that
+// still runs, of another file, or that only looks alike.
+TEST(ReplacingFile, RemovesTheTemporariesOfItsTargetLeftByEndedProcessesOnly) {
+  TempDir dir;
+  const std::string target = dir.WriteFile("p.glm", "old");
+  const pid_t ended = EndedProcessId();
+  const TRunningChild running;
+  const std::string killed = dir.WriteFile(TemporaryOf("p.glm", ended), "half");
+  const std::string killedAside = dir.WriteFile(TemporaryOf("p.glm", ended, 2) + ".old", "old");
+  const std::vector<std::string> kept = {
+      dir.WriteFile(TemporaryOf("p.glm", running.Id()), "being written"),
+      dir.WriteFile(TemporaryOf("p.glm", ::getpid(), 7), "ours"),
+      dir.WriteFile(TemporaryOf("other.glm", ended), "another file's"),
+      dir.WriteFile(TemporaryOf("P.GLM", ended), "another file's in this file system"),
+      dir.WriteFile(TemporaryOf("p.glm", ended) + ".bak", "not ours"),
+      dir.WriteFile(".p.glm.zz.1.2.tmp", "no process"),
+      dir.WriteFile(".p.glm.0.1.2.tmp", "no process"),
+  };
+  EXPECT_EQ(StaleTemporariesOf(target), (std::vector<std::string>{killed, killedAside}));
+
+  TReplacingFile file(target);
+  file.Stream().WriteBytes("new");
+  file.Commit();
+  EXPECT_EQ(TempDir::ReadFile(target), "new");
+  EXPECT_FALSE(std::filesystem::exists(killed));
+  EXPECT_FALSE(std::filesystem::exists(killedAside));
+  for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(name)) << name;
+}
+
+// Without the target a temporary may hold the only copy of it.
+TEST(ReplacingFile, WithTheTargetMissingNoTemporaryIsStale) {
+  TempDir dir;
+  const std::string left = dir.WriteFile(TemporaryOf("p.glm", EndedProcessId()), "the only copy");
+  EXPECT_TRUE(StaleTemporariesOf(dir.File("p.glm")).empty());
+  TReplacingFile file(dir.File("p.glm"));
+  file.Commit();
+  EXPECT_EQ(TempDir::ReadFile(left), "the only copy");
+}
+
+// Through a symbolic link (relative, absolute, a chain, or one whose file is
+// not made yet) the file it leads to is replaced and the link stays a link;
+// the temporary lies beside that file.
+TEST(ReplacingFile, FollowsSymbolicLinksToTheFileTheyLeadTo) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.File("real"));
+  const std::string real = dir.WriteFile("real/p.glm", "old");
+  std::filesystem::create_symlink("real/p.glm", dir.File("relative.glm"));
+  std::filesystem::create_symlink(dir.File("relative.glm"), dir.File("chain.glm"));
+  std::filesystem::create_symlink("new.glm", dir.File("real/ahead.glm"));
+  EXPECT_EQ(FollowFileLinks(dir.File("chain.glm")), dir.File("real/p.glm"));
+  EXPECT_EQ(FollowFileLinks(real), real);
+
+  for (const char* link : {"relative.glm", "chain.glm"}) {
+    TReplacingFile file(dir.File(link));
+    EXPECT_EQ(file.Target(), real);
+    EXPECT_EQ(ExtractFilePath(file.TemporaryName()), dir.File("real/"));
+    file.Stream().WriteBytes(std::string("through ") + link);
+    file.Commit();
+    EXPECT_EQ(TempDir::ReadFile(real), std::string("through ") + link);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File(link))) << link;
+  }
+  TReplacingFile ahead(dir.File("real/ahead.glm"));
+  ahead.Stream().WriteBytes("made");
+  ahead.Commit();
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File("real/ahead.glm")));
+  EXPECT_EQ(TempDir::ReadFile(dir.File("real/new.glm")), "made");
+  EXPECT_EQ(FolderEntries(dir.File("real")), (std::vector<std::string>{"ahead.glm", "new.glm", "p.glm"}));
+
+  std::filesystem::create_symlink("loop-b.glm", dir.File("loop-a.glm"));
+  std::filesystem::create_symlink("loop-a.glm", dir.File("loop-b.glm"));
+  EXPECT_EQ(ErrorText<EFCreateError>([&] { TReplacingFile file(dir.File("loop-a.glm")); }),
+            "Cannot create file " + dir.File("loop-a.glm"));
+}
+
+// A file with a second name is rewritten in place, so both names keep
+// showing one file; a write that fails half way puts the old bytes back.
+TEST(ReplacingFile, AFileWithTwoNamesKeepsBothAndAFailedRewriteKeepsTheOldBytes) {
+  TempDir dir;
+  const std::string first = dir.WriteFile("p.glm", std::string(5000, 'o'));
+  const std::string second = dir.File("same.glm");
+  ASSERT_EQ(::link(first.c_str(), second.c_str()), 0);
+  {
+    TReplacingFile file(second);
+    EXPECT_TRUE(file.RewritesInPlace());
+    file.Stream().WriteBytes("new");
+    file.Commit();
+  }
+  EXPECT_EQ(TempDir::ReadFile(first), "new");
+  EXPECT_EQ(TempDir::ReadFile(second), "new");
+  struct stat info {};
+  ASSERT_EQ(::stat(first.c_str(), &info), 0);
+  EXPECT_EQ(info.st_nlink, 2u);
+  EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"p.glm", "same.glm"}));
+
+  for (const auto& [call, nth] : {std::pair{TFileCall::fcWrite, 1}, std::pair{TFileCall::fcSync, 1},
+                                  std::pair{TFileCall::fcClose, 2}}) {
+    TReplacingFile file(first);
+    file.Stream().WriteBytes(std::string(9000, 'n'));
+    // The temporary file's own close is the first close.
+    const TFileFault fault(call, nth, ENOSPC);
+    EXPECT_EQ(ErrorText<EWriteError>([&] { file.Commit(); }), "Cannot create file " + first);
+    EXPECT_TRUE(fault.Fired());
+    EXPECT_TRUE(TempDir::ReadFile(second) == "new") << "the old bytes are back, fault " << static_cast<int>(call);
+    EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"p.glm", "same.glm"}));
+  }
 }
 
 TEST(StreamCopy, CountZeroCopiesTheWholeSourceAndTooManyRaises) {

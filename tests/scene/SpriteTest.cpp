@@ -409,10 +409,20 @@ TEST_F(PictureFiles, AFrameWhoseOpaquePixelsUseTheFirstTransparentColourGetsAKey
   const TColor grey = RGB(0x80, 0x80, 0x80);
   EXPECT_TRUE(sprite.Frame(0).Transparent());
   EXPECT_EQ(sprite.Frame(0).TransparentColor(), grey) << "the file's own colour while no pixel shows it";
-  // Frame 2 covers the canvas: nothing is transparent, its grey square shows.
-  EXPECT_FALSE(sprite.Frame(1).Transparent());
-  EXPECT_EQ(sprite.Frame(1).Picture.Pixel(5, 3), grey);
+  // Frame 2 leaves the left columns empty and shows an opaque grey square:
+  // its holes take another colour, which none of its pixels has.
+  const TFrame& second = sprite.Frame(1);
+  ASSERT_TRUE(second.Transparent());
+  EXPECT_NE(second.TransparentColor(), grey);
+  EXPECT_EQ(second.Picture.Pixel(1, 1), second.TransparentColor());
+  EXPECT_EQ(second.Picture.Pixel(6, 3), grey);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 4; x < 12; ++x) EXPECT_NE(second.Picture.Pixel(x, y), second.TransparentColor()) << x << "," << y;
   EXPECT_EQ(sprite.Frame(2).Picture.Pixel(7, 3), grey) << "frame 2's grey through frame 3's transparent pixels";
+  EXPECT_TRUE(sprite.Frame(2).Transparent());
+  // The frames of a file without transparency are opaque.
+  ASSERT_EQ(Add(TestDataPath("gif/delays.gif")), 6);
+  for (int i = 3; i < 7; ++i) EXPECT_FALSE(sprite.Frame(i).Transparent()) << i;
 }
 
 TEST_F(PictureFiles, AGifWithoutAVisibleImageIsRefusedAndLeavesThePlaceholder) {

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <cstdint>
 #include <limits>
 
@@ -233,6 +235,11 @@ TEST_F(TextureFiles, AGifOrAnAviGivesItsFirstPictureAndAJpegIsDecoded) {
   EXPECT_EQ(texture.Bitmap().Pixel(2, 2), clRed);
   EXPECT_EQ(Load(jpg), std::pair(32, 16));
   EXPECT_GE(GetRValue(texture.Bitmap().Pixel(5, 5)), 250);
+  for (const char* name : {"t.jpeg", "T.JPEG", "t.Jpe"}) {
+    std::rename(jpg.c_str(), dir.File(name).c_str());
+    EXPECT_EQ(Load(dir.File(name)), std::pair(32, 16)) << name;
+    std::rename(dir.File(name).c_str(), jpg.c_str());
+  }
 }
 
 TEST_F(TextureFiles, AFileThatCannotBeReadLeavesTheTextureWithoutAPictureAndAnEmptyNameChangesNothing) {

@@ -5,6 +5,7 @@
 #include "platform/SystemValues.h"
 
 #include <functional>
+#include <optional>
 
 class FakeSystemValues final : public SystemValues {
  public:
@@ -21,6 +22,8 @@ class FakeSystemValues final : public SystemValues {
   std::function<int(int)> probe = [](int) { return 100; };
   int probeCalls = 0;
   TSize screen{1024, 768};
+  // The screen's available area; without one, the whole screen.
+  std::optional<TRect> workArea;
   int bitsPerPixel = 32;
   std::string programFolder = "/tmp/";
 
@@ -35,6 +38,7 @@ class FakeSystemValues final : public SystemValues {
     return probe(kind);
   }
   TSize ScreenSize() override { return screen; }
+  TRect WorkArea(TPoint) override { return workArea ? *workArea : Bounds(0, 0, screen.cx, screen.cy); }
   int ScreenBitsPerPixel() override { return bitsPerPixel; }
   std::string ProgramFolder() override { return programFolder; }
 };

@@ -86,6 +86,11 @@ ScriptedForm& ScriptedForm::Do(std::function<void(QDialog& form)> action) {
   return *this;
 }
 
+ScriptedForm& ScriptedForm::LeftAt(QPoint place) {
+  leftAt_ = place;
+  return *this;
+}
+
 ScriptedForm& ScriptedForm::Answer(TModalResult result) {
   answer_ = result;
   button_.clear();
@@ -104,7 +109,7 @@ ScriptedForm& ScriptedModalRunner::Expect(const std::string& formObjectName) {
 }
 
 TModalResult ScriptedModalRunner::ShowModal(QDialog& form) {
-  ShownForm record{form.objectName().toStdString(), form.windowTitle(), mrCancel};
+  ShownForm record{form.objectName().toStdString(), form.windowTitle(), mrCancel, QRect()};
   if (script_.empty()) {
     shown.push_back(record);
     return mrCancel;
@@ -115,7 +120,9 @@ TModalResult ScriptedModalRunner::ShowModal(QDialog& form) {
       << "expected the form " << entry.formName_ << ", shown was " << record.objectName;
 
   form.setResult(QDialog::Rejected);
+  if (entry.leftAt_) form.move(*entry.leftAt_);
   form.show();
+  record.frame = form.frameGeometry();
   for (const auto& step : entry.steps_) step(form);
   if (!entry.button_.empty()) {
     auto* button = qobject_cast<QAbstractButton*>(FindChild(form, entry.button_));

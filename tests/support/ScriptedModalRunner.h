@@ -13,11 +13,14 @@
 
 #include "platform/ModalForms.h"
 
+#include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QVariant>
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +42,9 @@ class ScriptedForm {
   ScriptedForm& Fill(const std::string& objectName, bool checked) { return FillWith(objectName, checked); }
   // Any other step on the form.
   ScriptedForm& Do(std::function<void(QDialog& form)> action);
+  // The form was left at this place before (the top-left corner of its
+  // frame): it is moved there before it is shown.
+  ScriptedForm& LeftAt(QPoint place);
   // Ends the form with this result (done(result)); the default is mrOk.
   ScriptedForm& Answer(TModalResult result);
   // Ends the form by clicking its button with this objectName, so the form's
@@ -50,6 +56,7 @@ class ScriptedForm {
   ScriptedForm& FillWith(const std::string& objectName, const QVariant& value);
   std::string formName_;
   std::vector<std::function<void(QDialog&)>> steps_;
+  std::optional<QPoint> leftAt_;
   TModalResult answer_ = mrOk;
   std::string button_;
 };
@@ -58,6 +65,8 @@ struct ShownForm {
   std::string objectName;
   QString caption;
   TModalResult result = mrNone;
+  // Where the form opened: its frame, title bar included, once shown.
+  QRect frame;
 };
 
 class ScriptedModalRunner final : public ModalFormRunner {

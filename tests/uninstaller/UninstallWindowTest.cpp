@@ -1,6 +1,8 @@
 #include "tests/uninstaller/UninstallerFixture.h"
+#include "tests/support/FakeSystemValues.h"
 
 #include <QCoreApplication>
+#include <QTest>
 
 namespace {
 
@@ -77,4 +79,49 @@ TEST_F(UninstallWindowTest, CloseDestroysTheWindowAndEndsTheMessageLoop) {
   ProcessMessages();
   EXPECT_TRUE(window_->Destroyed());
   EXPECT_FALSE(window_->isVisible());
+}
+
+namespace {
+
+// The window on a small screen whose available area a panel at the left narrows.
+class UninstallWindowOnASmallScreen : public UninstallerFixture {
+ protected:
+  UninstallWindowOnASmallScreen() {
+    system_.screen = {800, 600};
+    system_.workArea = Bounds(420, 0, 380, 600);
+    Seed({{"Name", "Tool"}});
+    ui_.messageAnswers = {IDNO};
+    uninstaller_.RunUninstaller({"Vendor\\Tool"}, [](const TUninstaller&) { return nullptr; });
+  }
+
+  static QRect Available() { return {420, 0, 380, 600}; }
+
+  FakeSystemValues system_;
+  TUninstaller uninstaller_{store_};
+};
+
+}  // namespace
+
+TEST_F(UninstallWindowOnASmallScreen, OpensInsideTheAvailableAreaAndComesBackFromWhereItWasLeft) {
+  system_.workArea = Bounds(0, 24, 800, 576);
+  auto window = std::make_unique<TUninstallWindow>(uninstaller_);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  EXPECT_TRUE(QRect(0, 24, 800, 576).contains(window->frameGeometry()));
+  EXPECT_EQ(window->pos(), QPoint(400 - 224, 300 - 135)) << "centred on the screen, where it fits";
+
+  // Left on a larger screen: shown again, it comes back whole.
+  window->hide();
+  window->move(2000, 1500);
+  window->show();
+  EXPECT_TRUE(QRect(0, 24, 800, 576).contains(window->frameGeometry()));
+  EXPECT_EQ(window->frameGeometry().bottomRight(), QPoint(799, 599));
+  EXPECT_EQ(window->size(), QSize(448, 270)) << "a fixed window is never shrunk";
+}
+
+TEST_F(UninstallWindowOnASmallScreen, ANarrowAreaKeepsTheTitleBarInReach) {
+  auto window = std::make_unique<TUninstallWindow>(uninstaller_);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  EXPECT_EQ(window->frameGeometry().topLeft().x(), Available().x()) << "wider than the area: its left edge on the area's";
+  EXPECT_GE(window->frameGeometry().top(), Available().top());
+  EXPECT_LE(window->frameGeometry().bottom(), Available().bottom());
 }

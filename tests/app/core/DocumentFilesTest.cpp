@@ -3,7 +3,10 @@
 #include "app/core/DocumentFiles.h"
 
 #include "imaging/utils.h"
+#include "app/core/StarterSet.h"
 #include "platform/FileFaults.h"
+#include "platform/Streams.h"
+#include "tests/support/ChildProcesses.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/TempDir.h"
 
@@ -11,6 +14,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -222,4 +226,108 @@ TEST(DocumentWrite, AWriteThatRunsOutOfSpaceHalfWayKeepsTheOldFileByteForByte) {
 TEST(DocumentWrite, AMissingFolderFails) {
   TempDir dir;
   EXPECT_THROW(WriteDocumentFile(dir.File("none/x.GLM"), "bytes", false), EDocumentWriteError);
+}
+
+// A save killed while it wrote left its temporary and the old file kept
+// aside; another save of this program is writing its own right now. The
+// next save removes only the dead process's files.
+TEST(DocumentWrite, ASaveRemovesTheTemporariesOfAnEndedSaveAndNeverALiveOne) {
+  for (const bool backups : {false, true}) {
+    TempDir dir;
+    const std::string path = dir.WriteFile("x.GLM", "old");
+    const pid_t ended = EndedProcessId();
+    dir.WriteFile(TemporaryOf("x.GLM", ended), "half written");
+    dir.WriteFile(TemporaryOf("x.GLM", ended) + ".old", "old");
+    TReplacingFile live(path);
+    live.Stream().WriteBytes("another save");
+    WriteDocumentFile(path, "new", backups);
+    EXPECT_EQ(BodyOf(path), "new");
+    std::vector<std::string> expected = {ExtractFileName(live.TemporaryName()), "x.GLM"};
+    if (backups) expected.insert(expected.begin(), "Backup_of_x.GLM");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FilesIn(dir.Path()), expected) << "backups " << backups;
+    live.Commit();
+    EXPECT_EQ(TempDir::ReadFile(path), "another save") << "the live save still ends well";
+  }
+}
+
+// Saving through a link replaces the file it leads to: the link stays, and
+// a backup lies beside the real file; a file with a second name keeps it.
+TEST(DocumentWrite, ThroughASymbolicLinkTheRealFileIsReplacedAndBackedUpBesideItself) {
+  for (const bool backups : {false, true}) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.File("real"));
+    const std::string real = dir.WriteFile("real/p.glm", "old");
+    std::filesystem::create_symlink("real/p.glm", dir.File("link.glm"));
+    WriteDocumentFile(dir.File("link.glm"), "new", backups);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.glm")));
+    EXPECT_EQ(BodyOf(real), "new");
+    EXPECT_EQ(FilesIn(dir.Path()), (std::vector<std::string>{"link.glm", "real"}));
+    if (backups) {
+      EXPECT_EQ(FilesIn(dir.File("real")), (std::vector<std::string>{"Backup_of_p.glm", "p.glm"}));
+      EXPECT_EQ(TempDir::ReadFile(dir.File("real/Backup_of_p.glm")), "old");
+    } else {
+      EXPECT_EQ(FilesIn(dir.File("real")), std::vector<std::string>{"p.glm"});
+    }
+  }
+}
+
+TEST(DocumentWrite, AFileWithASecondNameKeepsItAndItsBackupIsACopyOfTheOldBytes) {
+  for (const bool backups : {false, true}) {
+    TempDir dir;
+    const std::string path = dir.WriteFile("x.GLM", "old");
+    ASSERT_EQ(::link(path.c_str(), dir.File("other.GLM").c_str()), 0);
+    WriteDocumentFile(path, "new", backups);
+    EXPECT_EQ(BodyOf(dir.File("other.GLM")), "new");
+    EXPECT_EQ(BodyOf(path), "new");
+    std::vector<std::string> expected = {"other.GLM", "x.GLM"};
+    if (backups) expected.insert(expected.begin(), "Backup_of_x.GLM");
+    EXPECT_EQ(FilesIn(dir.Path()), expected);
+    if (backups) {
+      EXPECT_EQ(TempDir::ReadFile(dir.File("Backup_of_x.GLM")), "old");
+    }
+  }
+}
+
+// The folder is flushed once the new name is in place, and not when the save
+// failed before; a folder that cannot be flushed fails nothing.
+TEST(DocumentWrite, TheFolderIsFlushedAfterTheNewFileTookItsPlace) {
+  TempDir dir;
+  {
+    const TFileFault folderFlush(TFileCall::fcFolderSync, 1, EIO);
+    const TFileFault rename(TFileCall::fcRename, 1, EIO);
+    EXPECT_THROW(WriteDocumentFile(dir.File("x.GLM"), "never", false), EDocumentWriteError);
+    EXPECT_FALSE(folderFlush.Fired());
+  }
+  const TFileFault folderFlush(TFileCall::fcFolderSync, 1, EIO);
+  WriteDocumentFile(dir.File("x.GLM"), "new", false);
+  EXPECT_TRUE(folderFlush.Fired());
+  EXPECT_EQ(BodyOf(dir.File("x.GLM")), "new");
+}
+
+// Files in the starter set's folders under the program folder, by any path
+// to them, ship with the program; a project saved elsewhere beside them
+// (the default data folder is the program's Animations folder) does not.
+TEST(ShippedFiles, TheStarterSetsFoldersHoldShippedFilesByAnyPath) {
+  TempDir program;
+  WriteStarterSet(program.Path());
+  const std::string folder = program.Path() + "/";
+  EXPECT_TRUE(IsShippedFile(folder + kBannersFolder + "Grand Opening.GLM", folder));
+  EXPECT_TRUE(IsShippedFile(program.Path() + "/Animations/../Animations/Logos/Sunrise.GLM", program.Path()));
+  EXPECT_TRUE(IsShippedFile(folder + kPicturePresetsFolder + "Star.gif", folder));
+  EXPECT_TRUE(IsShippedFile(folder + kMotionPresetsFolder + "Fly In From Left.GLM", folder));
+  std::filesystem::create_symlink(folder + kBannersFolder + "Welcome.GLM", program.File("mine.GLM"));
+  EXPECT_TRUE(IsShippedFile(program.File("mine.GLM"), folder)) << "a link to a template";
+  EXPECT_FALSE(IsShippedFile(folder + "Animations/mine.GLM", folder));
+  EXPECT_FALSE(IsShippedFile(folder + "Animations/Banners/Old/x.GLM", folder));
+  EXPECT_FALSE(IsShippedFile(folder + "animations/banners/Welcome.GLM", folder)) << "another folder here";
+  EXPECT_FALSE(IsShippedFile(folder + kBannersFolder + "Welcome.GLM", ""));
+}
+
+TEST(ShippedFiles, ExportProposesTheNameTheDocumentIsKnownByAsSpelt) {
+  EXPECT_EQ(ProposedExportName("/a/Grand Opening.GLM", "GRAND OPENING"), "Grand Opening");
+  EXPECT_EQ(ProposedExportName("/a/x.glm", "X"), "x");
+  EXPECT_EQ(ProposedExportName("/a/My.Banner.GLM", "MY.BANNER"), "My.Banner");
+  EXPECT_EQ(ProposedExportName("", "NONAME"), "noname");
+  EXPECT_EQ(ProposedExportName("", "\xC9T\xC9"), "\xC3\x89t\xC3\x89") << "model text given as UTF-8";
 }

@@ -13,7 +13,8 @@ TEST(Text3DConversions, TheSizeBoxMovesTheCameraFrom70Point001) {
   EXPECT_NEAR(CameraZForSize(70), 0.001, 1e-12);
   EXPECT_DOUBLE_EQ(CameraZForSize(40), 30.001);
   EXPECT_DOUBLE_EQ(CameraZForSize(0), 70.001);
-  EXPECT_EQ(SizeForCameraZ(3.0), 67) << "a new frame shows 67";
+  EXPECT_EQ(SizeForCameraZ(3.0), 67);
+  EXPECT_EQ(SizeForCameraZ(5.0), 65) << "a new frame shows 65";
   EXPECT_EQ(SizeForCameraZ(CameraZForSize(40)), 40);
   EXPECT_EQ(SizeForCameraZ(-40), -40) << "outside 0 to 70 the value itself";
   EXPECT_EQ(SizeForCameraZ(75.4), 75);
@@ -128,7 +129,7 @@ TEST(EditorControls, TheDefaultStateShowsAsTheEditorLoadsIt) {
   EXPECT_EQ(c.Text, "Text");
   EXPECT_EQ(c.FontName, "Arial");
   EXPECT_EQ(c.DepthText, "0.2");
-  EXPECT_EQ(c.SizeText, "67");
+  EXPECT_EQ(c.SizeText, "65");
   EXPECT_EQ(c.ViewAngle, 20);
   EXPECT_EQ(c.ShininessBar, 80);
   EXPECT_EQ(c.Lights[0].Type, ltDirect);
@@ -184,13 +185,50 @@ TEST(EditorControls, TheControlsWriteTheirFieldsAndLeaveTheOthers) {
   EXPECT_EQ(state.Lights[0].CutOff, 45) << "no control";
 }
 
+// The rotation bars run from -180 to 180; a rotation beyond shows at the
+// bar of its direction and keeps its full turns when the bar moves.
+TEST(Text3DConversions, RotationsBeyondTheBarsKeepTheirTurns) {
+  struct Case {
+    double rotation;
+    int bar;          // shown
+    int moved;        // the bar moved to
+    double turnedTo;  // the rotation then
+  };
+  const Case cases[] = {
+      {0, 0, 10, 10},           {180, 180, 170, 170},     {-180, -180, -170, -170}, {12.4, 12, 20, 20},
+      {360, 0, 10, 370},        {360, 0, -10, 350},       {181, -179, -178, 182},   {-181, 179, 178, -182},
+      {540, -180, -170, 550},   {-540, -180, -170, -530}, {720, 0, 90, 810},        {-360, 0, 0, -360},
+      {1e12, RotationBarPosition(1e12), RotationBarPosition(1e12), RotationForBar(1e12, RotationBarPosition(1e12))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rotation);
+    EXPECT_EQ(RotationBarPosition(c.rotation), c.bar);
+    EXPECT_GE(RotationBarPosition(c.rotation), -180);
+    EXPECT_LE(RotationBarPosition(c.rotation), 180);
+    EXPECT_EQ(RotationForBar(c.rotation, c.moved), c.turnedTo);
+  }
+  // Filling the controls from a state and reading them back changes nothing.
+  T3DTextState state = Default3DTextState();
+  state.TextRotationX = -540;
+  state.TextRotationY = 360;
+  state.TextRotationZ = 725;
+  const T3DTextState before = state;
+  const T3DEditorControls c = ControlsFromState(state);
+  EXPECT_EQ(c.TextRotationY, 0);
+  EXPECT_EQ(c.TextRotationZ, 5);
+  StateFromControls(c, state);
+  EXPECT_EQ(state.TextRotationX, before.TextRotationX);
+  EXPECT_EQ(state.TextRotationY, before.TextRotationY);
+  EXPECT_EQ(state.TextRotationZ, before.TextRotationZ);
+}
+
 TEST(EditorControls, ASizeThatIsNoSizeKeepsTheCameraAndOffKeepsTheKind) {
   T3DTextState state = Default3DTextState();
   T3DEditorControls c = ControlsFromState(state);
   c.SizeText = "71";
   c.Lights[0].Type = ltOff;
   StateFromControls(c, state);
-  EXPECT_DOUBLE_EQ(state.CameraPositionZ, 3.0);
+  EXPECT_DOUBLE_EQ(state.CameraPositionZ, 5.0);
   EXPECT_EQ(state.Lights[0].Enabled, 0);
   EXPECT_EQ(state.Lights[0].Kind, 1);
   c.Lights[0].Type = ltDirect;

@@ -22,6 +22,10 @@ make cinepak "${src[@]}" -c:v cinepak
 make msvideo1 "${src[@]}" -c:v msvideo1 -pix_fmt rgb555le
 # Key frames every 3 frames, so that reading backwards has to start again.
 make mpeg4 -f lavfi -i testsrc=size=32x24:rate=10:duration=0.7 -c:v mpeg4 -vtag xvid -g 3 -q:v 3
+# B-frames: MPEG-4 packed as the old Windows codecs stored them (the key
+# frames carry the B-frame that refers back to the frame before), and H.264.
+make mpeg4bframes -f lavfi -i testsrc=size=32x24:rate=10:duration=1 -c:v mpeg4 -vtag xvid -bf 2 -g 6 -q:v 3
+make h264bframes -f lavfi -i testsrc=size=32x24:rate=10:duration=1 -c:v libx264 -pix_fmt yuv420p -bf 2 -g 6
 # An odd size.
 make huffyuv -f lavfi -i testsrc=size=31x23:rate=5:duration=0.8 -c:v huffyuv -pix_fmt rgb24
 make zmbv -f lavfi -i testsrc=size=32x24:rate=12:duration=0.5 -c:v zmbv -pix_fmt bgr24

@@ -8,15 +8,15 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # A transparent colour that a later frame uses for opaque pixels: frame 1
-# has grey (#808080) transparent on its left half, frame 2 covers the whole
-# canvas opaquely with a grey square, frame 3 is a small image whose grey is
-# transparent again, so frame 2's grey shows through it.
+# has grey (#808080) transparent on its left half, frame 2 covers all but
+# the four left columns opaquely, with a grey square, frame 3 is a small
+# image whose grey is transparent again, so frame 2's grey shows through it.
 convert -size 12x8 xc:'#808080' -fill red -draw 'rectangle 6,0 11,7' "$work/k1.gif"
-convert -size 12x8 xc:blue -fill '#808080' -draw 'rectangle 3,2 8,5' "$work/k2.gif"
+convert -size 8x8 xc:blue -fill '#808080' -draw 'rectangle 1,2 4,5' "$work/k2.gif"
 convert -size 4x4 xc:'#808080' -fill yellow -draw 'rectangle 0,0 1,3' "$work/k3.gif"
 gifsicle --no-loopcount --logical-screen 12x8 \
   -d10 --disposal none -t '#808080' "$work/k1.gif" \
-  -d10 --disposal none --no-transparent "$work/k2.gif" \
+  -d10 --disposal none --no-transparent --position 4,0 "$work/k2.gif" \
   -d10 --disposal none -t '#808080' --position 4,2 "$work/k3.gif" > reused-key.gif
 
 # Disposal "restore to background" after a frame without transparency:
