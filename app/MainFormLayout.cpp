@@ -139,8 +139,7 @@ void TLayoutArea::CreatePanels() {
     SizeNotebookToItsShownPage(*notebook);
     // Every page starts at its top, whichever page was scrolled before: also
     // a frame page of another kind, or the motion page's other part.
-    connect(notebook, &QStackedWidget::currentChanged, this,
-            [this] { RunEntry([this] { ShowPropertyPageFromItsStart(); }); });
+    ConnectEntry(notebook, &QStackedWidget::currentChanged, [this] { ShowPropertyPageFromItsStart(); });
   }
 
   panelProperties_->setWidget(splitterProperties_);

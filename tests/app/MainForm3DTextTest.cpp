@@ -2,6 +2,7 @@
 // 3D text, edits that show at once and land in the frame after the pause
 // with one undo entry, the animated states, texture, lights, dragging in the
 // view and the animation preview.
+#include "tests/support/WaitUntil.h"
 #include "tests/app/MainFormFixture.h"
 #include "tests/app/GalleryChoice.h"
 #include "tests/support/FindChild.h"
@@ -464,7 +465,7 @@ TEST_F(MainForm3DText, ChosenColoursGoToMaterialBackgroundAndLight) {
   TMainForm& form = StartWith3DText();
   ShowTab(4);
   // The tab's controls are placed once the page is laid out.
-  QTRY_VERIFY(!Child<QPushButton>("Button_3DTextColor")->rect().isEmpty());
+  ASSERT_TRUE(WaitUntil([&] { return !Child<QPushButton>("Button_3DTextColor")->rect().isEmpty(); }));
   QTest::mouseClick(Child<QPushButton>("Button_3DTextColor"), Qt::LeftButton);
   ASSERT_TRUE(Parts().ColorPicker->PopupVisible());
   Parts().ColorPicker->SetColor(0x00112233);
@@ -477,7 +478,7 @@ TEST_F(MainForm3DText, ChosenColoursGoToMaterialBackgroundAndLight) {
   EXPECT_EQ(StateColor(Frame().StartState.BackgroundColor), TColor(0x00FFFFFF));
   EXPECT_EQ(Parts().QelView1.BackgroundColor(), TColor(0x00FFFFFF));
   ShowTab(1);
-  QTRY_VERIFY(!Child<QPushButton>("LightColorButton")->rect().isEmpty());
+  ASSERT_TRUE(WaitUntil([&] { return !Child<QPushButton>("LightColorButton")->rect().isEmpty(); }));
   QTest::mouseClick(Child<QPushButton>("LightColorButton"), Qt::LeftButton);
   Parts().ColorPicker->SetColor(0x000000FF);
   Parts().ColorPicker->ClosePanel();
@@ -762,7 +763,7 @@ TEST_F(MainForm3DText, EveryBarAndListHasItsCaptionOnItsLeft) {
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->text().toStdString(), c.caption);
     // The tab's controls are placed once the page is laid out.
-    QTRY_VERIFY_WITH_TIMEOUT(!caption->rect().isEmpty() && !control->rect().isEmpty(), 2000);
+    ASSERT_TRUE(WaitUntil([&] { return !caption->rect().isEmpty() && !control->rect().isEmpty(); }, 2000));
     const QRect label(caption->mapTo(&Form(), QPoint(0, 0)), caption->size());
     const QRect bar(control->mapTo(&Form(), QPoint(0, 0)), control->size());
     EXPECT_LE(label.right(), bar.left());
@@ -783,7 +784,7 @@ TEST_F(MainForm3DText, TheWheelOverThePageScrollsThePanel) {
   for (QWidget* w = tabs->parentWidget(); w != nullptr && panel == nullptr; w = w->parentWidget())
     panel = qobject_cast<QScrollArea*>(w);
   ASSERT_NE(panel, nullptr);
-  QTRY_VERIFY_WITH_TIMEOUT(panel->verticalScrollBar()->maximum() > 0, 2000);
+  ASSERT_TRUE(WaitUntil([&] { return panel->verticalScrollBar()->maximum() > 0; }, 2000));
   const auto wheelOver = [](QWidget* widget, QPoint at) {
     QWheelEvent wheel(QPointF(at), QPointF(widget->mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
@@ -802,7 +803,7 @@ TEST_F(MainForm3DText, TheWheelOverThePageScrollsThePanel) {
   EXPECT_FALSE(Editor(Form()).Text3DEditor().Timer_3D_Changed().Enabled()) << "nothing was edited";
   // A bar with the focus takes the wheel as its own.
   bar->setFocus();
-  QTRY_VERIFY_WITH_TIMEOUT(bar->hasFocus(), 2000);
+  ASSERT_TRUE(WaitUntil([&] { return bar->hasFocus(); }, 2000));
   wheelOver(bar, bar->rect().center());
   EXPECT_NE(bar->value(), 0);
 }
@@ -825,7 +826,7 @@ class MainForm3DTextGallery : public MainForm3DText {
   void ChooseFromAnimationGallery(const std::string& fileName) {
     auto* gallery = Child<QToolButton>("AnimationGalleryToolButton");
     // The tab's controls are placed once the page is laid out.
-    QTRY_VERIFY(!gallery->rect().isEmpty());
+    ASSERT_TRUE(WaitUntil([&] { return !gallery->rect().isEmpty(); }));
     ChooseInGalleryWhenOpen(*Editor(Form()).Galleries().AnimationPicker1(), Form(), ExtractFileName(fileName));
     QTest::mouseClick(gallery, Qt::LeftButton);
   }
@@ -859,7 +860,7 @@ TEST_F(MainForm3DTextGallery, EveryShippedPresetArrivesWholeAndStaysThroughLater
       }
     };
     ShowTab(6);
-    QTRY_VERIFY(!Child<QCheckBox>("CheckBoxAnimation")->rect().isEmpty());
+    ASSERT_TRUE(WaitUntil([&] { return !Child<QCheckBox>("CheckBoxAnimation")->rect().isEmpty(); }));
     if (!Child<QCheckBox>("CheckBoxAnimation")->isChecked()) Click(Child<QCheckBox>("CheckBoxAnimation"));
     ChooseFromAnimationGallery(fileName);
     expectPreset("right after the click");

@@ -2,6 +2,7 @@
 // Insert > Image, dropping on a document, the background picture and File
 // Open, with JPEG names as people write them and GIFs written by other
 // encoders, compared with what giflib shows.
+#include "tests/support/WaitUntil.h"
 #include "tests/app/MainFormTreeFixture.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/GiflibFrames.h"
@@ -70,7 +71,7 @@ TEST_F(MainFormImportScenario, JpegPicturesComeInByEveryPathWhateverTheirNamesSp
 
   // Dropped on the document: a sprite of its own at the drop point.
   Drop(names[2], QPoint(20, 10));
-  QTRY_COMPARE_WITH_TIMEOUT(Scene().SpriteCount(), 2, 5000);
+  ASSERT_TRUE(WaitUntil([&] { return Scene().SpriteCount() == 2; }, 5000));
   TSprite& dropped = Scene().Sprite(1);
   ASSERT_EQ(dropped.FrameCount(), 1);
   EXPECT_EQ(dropped.Frame(0).ImageWidth, 61);
@@ -129,7 +130,7 @@ TEST_F(MainFormImportScenario, GifsComeInAsOtherViewersShowThem) {
 
   // Dropped on the document: the same two frames, not three.
   Drop(trailing, QPoint(4, 4));
-  QTRY_COMPARE_WITH_TIMEOUT(Scene().SpriteCount(), 2, 5000);
+  ASSERT_TRUE(WaitUntil([&] { return Scene().SpriteCount() == 2; }, 5000));
   EXPECT_EQ(Scene().Sprite(1).FrameCount(), 2);
 
   // File Open: the animation lasts as long as the file's 100 hundredths.

@@ -5,6 +5,7 @@
 #include "app/AnimationWindowU.h"
 #include "controls/MyCntrl.h"
 #include "platform/Colors.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/app/MainFormFixture.h"
 #include "tests/support/FindChild.h"
 
@@ -65,37 +66,37 @@ TEST_F(MainFormKeyboardScenario, AnInsertedSpriteTakesTheArrowKeysAndF6GoesRound
   Command(form, "Scene_Add_Rectangle")->trigger();
   TAnimationWindow& document = *Editor(form).ActiveAnimationWindow();
   TSelectionBox& box = *document.SpriteSelectionBox;
-  QTRY_COMPARE(KeyboardAt(), std::string("box"));
-  QTRY_VERIFY(ShowsFocusMark(box));
+  ASSERT_TRUE(WaitUntil([&] { return KeyboardAt() == std::string("box"); }));
+  ASSERT_TRUE(WaitUntil([&] { return ShowsFocusMark(box); }));
 
   // The arrow keys nudge the new sprite at once, without a click first.
   const int left = box.Left();
   Press(Qt::Key_Right);
-  QTRY_COMPARE(box.Left(), left + 1);
+  ASSERT_TRUE(WaitUntil([&] { return box.Left() == left + 1; }));
 
   // F6: tree, page, document; Shift+F6 the other way round.
   Press(Qt::Key_F6);
-  QTRY_COMPARE(KeyboardAt(), std::string("tree"));
+  ASSERT_TRUE(WaitUntil([&] { return KeyboardAt() == std::string("tree"); }));
   EXPECT_FALSE(ShowsFocusMark(box));
   Press(Qt::Key_F6);
-  QTRY_COMPARE(KeyboardAt(), std::string("page"));
+  ASSERT_TRUE(WaitUntil([&] { return KeyboardAt() == std::string("page"); }));
   Press(Qt::Key_F6);
-  QTRY_COMPARE(KeyboardAt(), std::string("box"));
+  ASSERT_TRUE(WaitUntil([&] { return KeyboardAt() == std::string("box"); }));
   Press(Qt::Key_F6, Qt::ShiftModifier);
-  QTRY_COMPARE(KeyboardAt(), std::string("page"));
+  ASSERT_TRUE(WaitUntil([&] { return KeyboardAt() == std::string("page"); }));
   Press(Qt::Key_F6, Qt::ShiftModifier);
-  QTRY_COMPARE(KeyboardAt(), std::string("tree"));
+  ASSERT_TRUE(WaitUntil([&] { return KeyboardAt() == std::string("tree"); }));
 
   // Walking the tree with the keyboard keeps the keyboard in the tree.
   Press(Qt::Key_Up);
   Press(Qt::Key_Down);
-  QTRY_COMPARE(KeyboardAt(), std::string("tree"));
+  ASSERT_TRUE(WaitUntil([&] { return KeyboardAt() == std::string("tree"); }));
 
   // Window > Properties from the canvas gives the panel the keyboard.
   Press(Qt::Key_F6, Qt::ShiftModifier);
-  QTRY_COMPARE(KeyboardAt(), std::string("box"));
+  ASSERT_TRUE(WaitUntil([&] { return KeyboardAt() == std::string("box"); }));
   Command(form, "Show_Properties_Window")->trigger();
-  QTRY_COMPARE(KeyboardAt(), std::string("tree"));
+  ASSERT_TRUE(WaitUntil([&] { return KeyboardAt() == std::string("tree"); }));
 }
 
 TEST_F(MainFormKeyboardScenario, TabGoesRoundThePanelAndNeverIntoAnotherDocument) {
@@ -103,10 +104,10 @@ TEST_F(MainFormKeyboardScenario, TabGoesRoundThePanelAndNeverIntoAnotherDocument
   Command(form, "File_New")->trigger();
   Command(form, "Scene_Add_Ellipse")->trigger();
   TAnimationWindow* document = Editor(form).ActiveAnimationWindow();
-  QTRY_COMPARE(KeyboardAt(), std::string("box"));
+  ASSERT_TRUE(WaitUntil([&] { return KeyboardAt() == std::string("box"); }));
   Press(Qt::Key_F6);
   Press(Qt::Key_F6);
-  QTRY_COMPARE(KeyboardAt(), std::string("page"));
+  ASSERT_TRUE(WaitUntil([&] { return KeyboardAt() == std::string("page"); }));
   const int page = Child<QStackedWidget>(form, "Notebook_Properties")->currentIndex();
 
   // Round and round, both ways: every stop lies in the panel, the first one

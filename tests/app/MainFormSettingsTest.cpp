@@ -1,6 +1,7 @@
 // The main window's settings through the real window: loading when shown,
 // saving when closed, the recent-files menu, the display note, the file type
 // and the Options command.
+#include "tests/support/WaitUntil.h"
 #include "tests/app/MainFormFixture.h"
 #include "tests/support/FindChild.h"
 
@@ -80,11 +81,11 @@ TEST_F(MainFormSettingsTest, ThePanelIsStoredAsShownOrClosed) {
     TMainForm& form = Start();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     auto* panel = Child<QDockWidget>(form, "PanelProperties");
-    QTRY_VERIFY(panel->isVisible());
+    ASSERT_TRUE(WaitUntil([&] { return panel->isVisible(); }));
     const int width = panel->width();
     if (closeIt) {
       QTest::mouseClick(Child<QToolButton>(form, "ToolButton_CloseProperties"), Qt::LeftButton);
-      QTRY_VERIFY(!panel->isVisible());
+      ASSERT_TRUE(WaitUntil([&] { return !panel->isVisible(); }));
     }
     form.close();
     EXPECT_EQ(Setting("PanelSpriteVisible"), closeIt ? "0" : "1");

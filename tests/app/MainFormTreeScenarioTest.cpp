@@ -5,6 +5,7 @@
 // document closed.
 #include "tests/app/MainFormTreeFixture.h"
 #include "tests/support/FindChild.h"
+#include "tests/support/WaitUntil.h"
 
 #include "scene/Frame.h"
 #include "controls/TrackBar.h"
@@ -141,8 +142,9 @@ TEST_F(MainFormTreeScenario, TwoProjectsThroughTheTree) {
   ASSERT_EQ(scene.SpriteCount(), 4);
   EXPECT_EQ(static_cast<double>(scene.Sprite(3).Motion().Step(0).StartX), 30.0);
   EXPECT_EQ(static_cast<double>(scene.Sprite(3).Motion().Step(0).StartY), 12.0);
-  // The new sprite's node comes first, and its frame's node is selected.
-  ASSERT_EQ(Tree().currentItem()->parent(), Root()->child(1));
+  // The new sprite's node comes first, and its frame's node is selected once
+  // the posted message of the added sprite arrives.
+  ASSERT_TRUE(WaitUntil([&] { return Tree().currentItem() != nullptr && Tree().currentItem()->parent() == Root()->child(1); }));
   EXPECT_EQ(Tree().currentItem()->text(0), "drop.bmp");
 
   // An unreadable file leaves no sprite and no record; the tree still drives the pages.

@@ -4,6 +4,7 @@
 // a place of their own, a page is shown from its top, and the window at rest
 // paints and lays out nothing.
 #include "app/AnimationWindowU.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/app/MainFormFixture.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/RepaintCounter.h"
@@ -65,9 +66,9 @@ TEST_P(MainFormWindowSizes, ThePanelKeepsItsWidthAndANewBannerFitsBesideIt) {
   TAnimationWindow* banner = Editor(form).ActiveAnimationWindow();
   ASSERT_NE(banner, nullptr);
   ASSERT_EQ(banner->Scene()->Width, 468);
-  QTRY_VERIFY(Workspace().viewport()->rect().contains(banner->geometry()));
+  ASSERT_TRUE(WaitUntil([&] { return Workspace().viewport()->rect().contains(banner->geometry()); }));
   if (Workspace().viewport()->width() >= banner->CanvasWindowSize().width()) {
-    QTRY_VERIFY(!banner->ScrollBoxAnimation->horizontalScrollBar()->isVisible());
+    ASSERT_TRUE(WaitUntil([&] { return !banner->ScrollBoxAnimation->horizontalScrollBar()->isVisible(); }));
     EXPECT_FALSE(banner->ScrollBoxAnimation->verticalScrollBar()->isVisible());
   }
 
@@ -75,9 +76,9 @@ TEST_P(MainFormWindowSizes, ThePanelKeepsItsWidthAndANewBannerFitsBesideIt) {
   // button inside the panel without a sideways scroll bar.
   Command(form, "Scene_Add_3DText")->trigger();
   auto* pages = Child<QStackedWidget>(form, "Notebook_Properties");
-  QTRY_COMPARE(pages->currentWidget()->objectName(), QString("Frame"));
+  ASSERT_TRUE(WaitUntil([&] { return pages->currentWidget()->objectName() == QString("Frame"); }));
   auto* background = Child<QPushButton>(form, "Button_3DBackground");
-  QTRY_VERIFY(background->isVisible());
+  ASSERT_TRUE(WaitUntil([&] { return background->isVisible(); }));
   const QPoint right = background->mapTo(Pages().viewport(), QPoint(background->width(), 0));
   EXPECT_LE(right.x(), Pages().viewport()->width());
   EXPECT_FALSE(Pages().horizontalScrollBar()->isVisible());
@@ -85,7 +86,9 @@ TEST_P(MainFormWindowSizes, ThePanelKeepsItsWidthAndANewBannerFitsBesideIt) {
   // No page widens the panel; a page wider than it scrolls inside it.
   for (int page = 0; page < pages->count(); ++page) {
     pages->setCurrentIndex(page);
-    QTest::qWait(50);
+    // The page's layout requests are delivered before the panel is measured.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
     EXPECT_EQ(Panel().width(), width) << "page " << pages->currentWidget()->objectName().toStdString();
     EXPECT_LE(Pages().widget()->width(), std::max(Pages().viewport()->width(), pages->minimumSizeHint().width()));
   }
@@ -125,23 +128,22 @@ TEST_P(MainFormWindowSizes, APageIsShownFromItsTop) {
   TMainForm& form = StartAtSize();
   Command(form, "Scene_Add_3DText")->trigger();
   auto* pages = Child<QStackedWidget>(form, "Notebook_Properties");
-  QTRY_COMPARE(pages->currentWidget()->objectName(), QString("Frame"));
+  ASSERT_TRUE(WaitUntil([&] { return pages->currentWidget()->objectName() == QString("Frame"); }));
   QScrollBar& bar = *Pages().verticalScrollBar();
-  QTRY_VERIFY(bar.maximum() > 0);
+  ASSERT_TRUE(WaitUntil([&] { return bar.maximum() > 0; }));
   bar.setValue(bar.maximum());
   Editor(form).Tree().SelectTreeNode(-1, 2);  // the root: the scene's page
-  QTRY_COMPARE(pages->currentWidget()->objectName(), QString("Scene"));
+  ASSERT_TRUE(WaitUntil([&] { return pages->currentWidget()->objectName() == QString("Scene"); }));
   EXPECT_EQ(bar.value(), 0);
   EXPECT_EQ(Pages().horizontalScrollBar()->value(), 0);
 
   // A frame of another kind on the same frame page starts at its top too.
   Editor(form).Tree().SelectTreeNode(0, 2);  // back to the 3D text frame
-  QTRY_COMPARE(pages->currentWidget()->objectName(), QString("Frame"));
-  QTRY_VERIFY(bar.maximum() > 0);
+  ASSERT_TRUE(WaitUntil([&] { return pages->currentWidget()->objectName() == QString("Frame"); }));
+  ASSERT_TRUE(WaitUntil([&] { return bar.maximum() > 0; }));
   bar.setValue(bar.maximum());
   Command(form, "Sprite_Add_Rectangle")->trigger();
-  QTRY_COMPARE(Child<QStackedWidget>(form, "NotebookFramePreview")->currentWidget()->objectName(),
-               QString("ShapePreview"));
+  ASSERT_TRUE(WaitUntil([&] { return Child<QStackedWidget>(form, "NotebookFramePreview")->currentWidget()->objectName() == QString("ShapePreview"); }));
   EXPECT_EQ(pages->currentWidget()->objectName(), QString("Frame"));
   EXPECT_EQ(bar.value(), 0);
 }

@@ -3,6 +3,7 @@
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestBytes.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +98,7 @@ TEST(RunProgramTest, StartsInTheFolderWithQuotedArgumentsTogetherWithoutChanging
   EXPECT_STREQ(before, after);
   // The program runs on its own: its line is waited for, two seconds at most.
   const std::string expected = "1:two words:" + dir.Path() + "\n";
-  for (int i = 0; i < 200 && TempDir::ReadFile(dir.File("out.txt")) != expected; ++i) ::usleep(10000);
+  WaitUntil([&] { return TempDir::ReadFile(dir.File("out.txt")) == expected; }, 2000);
   EXPECT_EQ(TempDir::ReadFile(dir.File("out.txt")), expected);
 }
 

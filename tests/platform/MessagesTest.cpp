@@ -1,5 +1,6 @@
 #include "platform/Messages.h"
 #include "platform/Timer.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -90,10 +91,7 @@ TEST(Timers, TickOnlyWhenEnabledWithAPositiveIntervalAndAHandler) {
   EXPECT_FALSE(timer.IsTicking());
   timer.SetInterval(5);
   EXPECT_TRUE(timer.IsTicking());
-  QElapsedTimer clock;  // only a bound on waiting for the ticks
-  clock.start();
-  while (ticks < 2 && clock.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-  EXPECT_GE(ticks, 2);
+  EXPECT_TRUE(WaitUntil([&] { return ticks >= 2; }, 2000)) << ticks << " ticks";
   timer.SetEnabled(false);
   EXPECT_FALSE(timer.IsTicking());
 }
@@ -125,15 +123,13 @@ TEST(Timers, AHoldSkipsTicksWhichComeBackWhenItEnds) {
   int ticks = 0;
   timer.SetInterval(1);
   timer.SetOnTimer([&] { ++ticks; });
-  QElapsedTimer clock;  // only a bound on waiting for the ticks
   {
     TTimerTickHold hold;
+    QElapsedTimer clock;  // the hold is watched for 30 ms: no tick comes meanwhile
     clock.start();
     while (clock.elapsed() < 30) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     EXPECT_EQ(ticks, 0);
     EXPECT_TRUE(timer.IsTicking());
   }
-  clock.restart();
-  while (ticks < 1 && clock.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-  EXPECT_GE(ticks, 1);
+  EXPECT_TRUE(WaitUntil([&] { return ticks >= 1; }, 2000));
 }
