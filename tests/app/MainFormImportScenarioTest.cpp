@@ -98,7 +98,7 @@ TEST_F(MainFormImportScenario, JpegPicturesComeInByEveryPathWhateverTheirNamesSp
 }
 
 TEST_F(MainFormImportScenario, GifsComeInAsOtherViewersShowThem) {
-  TMainForm& form = StartShown();
+  StartShown();
   const std::string reusedKey = CopyOf("gif/reused-key.gif", "reused-key.gif");
   const std::string trailing = CopyOf("gif/trailing-comment.gif", "trailing.GIF");
   const std::string zeroWide = CopyOf("gif/zero-wide.gif", "zero-wide.gif");

@@ -635,7 +635,9 @@ TEST_P(KeyEntry, OnlyTheKeyedPixelsTakeTheKeysEntryAndItNeverLiesPastTheTable) {
   ASSERT_LE(entries.size(), 256u);
   ASSERT_EQ(item.Transparent, 1);
   const TColor key = picture.TransparentColor() & 0xFFFFFFu;
-  if (c.colorKey) EXPECT_EQ(key, *c.colorKey);
+  if (c.colorKey) {
+    EXPECT_EQ(key, *c.colorKey);
+  }
   const auto keyEntries = std::count_if(entries.begin(), entries.end(), [&](const TPaletteEntry& e) { return ColorOf(e) == key; });
   ASSERT_EQ(keyEntries, 1) << "entries of the transparent colour";
   for (int y = 0; y < 8; ++y)
