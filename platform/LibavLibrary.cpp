@@ -21,25 +21,21 @@ void TLibav::TCloser::operator()(void* handle) const { ::dlclose(handle); }
 
 TLibav::~TLibav() = default;
 
+void* TLibav::Open(const std::string& soname) {
+  void* handle = ::dlopen(soname.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle != nullptr) handles_.emplace_back(handle);
+  return handle;
+}
+
 std::unique_ptr<TLibav> TLibav::Load(const TLibavSonames& names) {
   std::unique_ptr<TLibav> libav(new TLibav);
-  struct {
-    void* avutil;
-    void* swscale;
-    void* avcodec;
-    void* avformat;
-  } handle{};
-  const std::pair<void**, const std::string*> order[] = {{&handle.avutil, &names.avutil},
-                                                         {&handle.swscale, &names.swscale},
-                                                         {&handle.avcodec, &names.avcodec},
-                                                         {&handle.avformat, &names.avformat}};
-  for (const auto& [slot, name] : order) {
-    *slot = ::dlopen(name->c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (*slot == nullptr) return nullptr;
-    libav->handles_.emplace_back(*slot);
-  }
-#define GC_LIBAV_RESOLVE(library, function)                                                         \
-  libav->function = reinterpret_cast<decltype(&::function)>(::dlsym(handle.library, #function)); \
+  void* const avutil = libav->Open(names.avutil);
+  void* const swscale = libav->Open(names.swscale);
+  void* const avcodec = libav->Open(names.avcodec);
+  void* const avformat = libav->Open(names.avformat);
+  if (avutil == nullptr || swscale == nullptr || avcodec == nullptr || avformat == nullptr) return nullptr;
+#define GC_LIBAV_RESOLVE(library, function)                                          \
+  libav->function = reinterpret_cast<decltype(&::function)>(::dlsym(library, #function)); \
   if (libav->function == nullptr) return nullptr;
   GC_LIBAV_FUNCTIONS(GC_LIBAV_RESOLVE)
 #undef GC_LIBAV_RESOLVE

@@ -68,6 +68,8 @@ class TLibav {
 
  private:
   TLibav() = default;
+  // The library of this name, kept loaded while this lives; nullptr when it cannot be loaded.
+  void* Open(const std::string& soname);
   struct TCloser {
     void operator()(void* handle) const;
   };
