@@ -761,7 +761,8 @@ TEST_F(MainForm3DText, EveryBarAndListHasItsCaptionOnItsLeft) {
       if (label->buddy() == control) caption = label;
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->text().toStdString(), c.caption);
-    QTRY_VERIFY_WITH_TIMEOUT(caption->isVisible() && control->isVisible(), 2000);
+    // The tab's controls are placed once the page is laid out.
+    QTRY_VERIFY_WITH_TIMEOUT(!caption->rect().isEmpty() && !control->rect().isEmpty(), 2000);
     const QRect label(caption->mapTo(&Form(), QPoint(0, 0)), caption->size());
     const QRect bar(control->mapTo(&Form(), QPoint(0, 0)), control->size());
     EXPECT_LE(label.right(), bar.left());
@@ -822,8 +823,11 @@ class MainForm3DTextGallery : public MainForm3DText {
   }
   // The gallery button clicked with the preset chosen in the pop-up.
   void ChooseFromAnimationGallery(const std::string& fileName) {
+    auto* gallery = Child<QToolButton>("AnimationGalleryToolButton");
+    // The tab's controls are placed once the page is laid out.
+    QTRY_VERIFY(!gallery->rect().isEmpty());
     ChooseInGalleryWhenOpen(*Editor(Form()).Galleries().AnimationPicker1(), Form(), ExtractFileName(fileName));
-    QTest::mouseClick(Child<QToolButton>("AnimationGalleryToolButton"), Qt::LeftButton);
+    QTest::mouseClick(gallery, Qt::LeftButton);
   }
 };
 
@@ -855,6 +859,7 @@ TEST_F(MainForm3DTextGallery, EveryShippedPresetArrivesWholeAndStaysThroughLater
       }
     };
     ShowTab(6);
+    QTRY_VERIFY(!Child<QCheckBox>("CheckBoxAnimation")->rect().isEmpty());
     if (!Child<QCheckBox>("CheckBoxAnimation")->isChecked()) Click(Child<QCheckBox>("CheckBoxAnimation"));
     ChooseFromAnimationGallery(fileName);
     expectPreset("right after the click");
