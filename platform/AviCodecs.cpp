@@ -1,19 +1,12 @@
 #include "platform/AviCodecs.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
-#include <libavutil/log.h>
-#include <libswscale/swscale.h>
-}
+#include "platform/LibavLibrary.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <mutex>
 
 namespace {
 
@@ -28,43 +21,36 @@ std::uint32_t Le32(const std::uint8_t* p) {
   return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
-// A hostile file makes the library complain on every frame; its complaints
-// are no message for the user, who gets the reader's refusal instead.
-void SilenceLibraryLog() {
-  static std::once_flag once;
-  std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
-}
+// Frees what the libraries allocated with the libraries' own functions.
+struct TLibavFree {
+  const TLibav* av;
+  void operator()(AVCodecContext* c) const { av->avcodec_free_context(&c); }
+  void operator()(AVFrame* f) const { av->av_frame_free(&f); }
+  void operator()(AVPacket* p) const { av->av_packet_free(&p); }
+  void operator()(SwsContext* s) const { av->sws_freeContext(s); }
+};
+template <typename T>
+using TLibavPtr = std::unique_ptr<T, TLibavFree>;
 
-struct TContextDeleter {
-  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct TFrameDeleter {
-  void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct TPacketDeleter {
-  void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct TScalerDeleter {
-  void operator()(SwsContext* s) const { sws_freeContext(s); }
-};
-
-AVCodecID CodecOf(std::uint32_t compression, FOURCC handler) {
-  const AVCodecTag* const tables[] = {avformat_get_riff_video_tags(), nullptr};
-  const AVCodecID id = av_codec_get_id(tables, compression);
-  return id != AV_CODEC_ID_NONE ? id : av_codec_get_id(tables, handler);
+AVCodecID CodecOf(const TLibav& av, std::uint32_t compression, FOURCC handler) {
+  const AVCodecTag* const tables[] = {av.avformat_get_riff_video_tags(), nullptr};
+  const AVCodecID id = av.av_codec_get_id(tables, compression);
+  return id != AV_CODEC_ID_NONE ? id : av.av_codec_get_id(tables, handler);
 }
 
 }  // namespace
 
 struct TAviCodecDecoder::TState {
-  std::unique_ptr<AVCodecContext, TContextDeleter> context;
-  std::unique_ptr<AVPacket, TPacketDeleter> packet{av_packet_alloc()};
-  std::unique_ptr<AVFrame, TFrameDeleter> received{av_frame_alloc()};
+  explicit TState(const TLibav& libav) : av(libav) {}
+  const TLibav& av;
+  TLibavPtr<AVCodecContext> context{nullptr, {&av}};
+  TLibavPtr<AVPacket> packet{av.av_packet_alloc(), {&av}};
+  TLibavPtr<AVFrame> received{av.av_frame_alloc(), {&av}};
   // The latest frame decoded at or before the one asked for last.
-  std::unique_ptr<AVFrame, TFrameDeleter> held{av_frame_alloc()};
+  TLibavPtr<AVFrame> held{av.av_frame_alloc(), {&av}};
   std::int64_t heldIndex = -1;
-  std::unique_ptr<AVFrame, TFrameDeleter> bgr{av_frame_alloc()};
-  std::unique_ptr<SwsContext, TScalerDeleter> scaler;
+  TLibavPtr<AVFrame> bgr{av.av_frame_alloc(), {&av}};
+  TLibavPtr<SwsContext> scaler{nullptr, {&av}};
   // The colour table that palette codecs find beside every packet.
   std::array<std::uint32_t, 256> palette{};
   bool hasPalette = false;
@@ -100,16 +86,19 @@ TAviCodecDecoder::~TAviCodecDecoder() = default;
 
 std::unique_ptr<TAviCodecDecoder> TAviCodecDecoder::Open(const std::vector<std::uint8_t>& format, FOURCC handler) {
   if (format.size() < kAviDibHeaderSize) return nullptr;
-  SilenceLibraryLog();
+  // Without the libraries no stream of theirs is read, as if no decoder took it.
+  const TLibav* libav = SharedLibav();
+  if (libav == nullptr) return nullptr;
+  const TLibav& av = *libav;
   const TBitmapInfoHeader header = LoadDibHeader(format.data());
   const std::int64_t width = header.biWidth;
   const std::int64_t height = std::abs(static_cast<std::int64_t>(header.biHeight));
   if (!SizeFits(width, height)) return nullptr;
-  const AVCodec* codec = avcodec_find_decoder(CodecOf(header.biCompression, handler));
+  const AVCodec* codec = av.avcodec_find_decoder(CodecOf(av, header.biCompression, handler));
   if (codec == nullptr || codec->type != AVMEDIA_TYPE_VIDEO) return nullptr;
 
-  auto state = std::make_unique<TState>();
-  state->context.reset(avcodec_alloc_context3(codec));
+  auto state = std::make_unique<TState>(av);
+  state->context.reset(av.avcodec_alloc_context3(codec));
   AVCodecContext* c = state->context.get();
   if (c == nullptr || !state->Allocated()) return nullptr;
   c->width = static_cast<int>(width);
@@ -124,7 +113,7 @@ std::unique_ptr<TAviCodecDecoder> TAviCodecDecoder::Open(const std::vector<std::
   // fewer its end is the colour table.
   const std::size_t extra = format.size() - kAviDibHeaderSize;
   if (extra > 0) {
-    c->extradata = static_cast<std::uint8_t*>(av_mallocz(extra + AV_INPUT_BUFFER_PADDING_SIZE));
+    c->extradata = static_cast<std::uint8_t*>(av.av_mallocz(extra + AV_INPUT_BUFFER_PADDING_SIZE));
     if (c->extradata == nullptr) return nullptr;
     std::memcpy(c->extradata, format.data() + kAviDibHeaderSize, extra);
     c->extradata_size = static_cast<int>(extra);
@@ -135,15 +124,15 @@ std::unique_ptr<TAviCodecDecoder> TAviCodecDecoder::Open(const std::vector<std::
       state->hasPalette = tableBytes > 0;
     }
   }
-  if (avcodec_open2(c, codec, nullptr) < 0) return nullptr;
+  if (av.avcodec_open2(c, codec, nullptr) < 0) return nullptr;
   // A stored frame never needs more than a few times the raw image.
   state->maxPacketBytes = 8 * width * height + (1 << 20);
   return std::unique_ptr<TAviCodecDecoder>(new TAviCodecDecoder(std::move(state)));
 }
 
 void TAviCodecDecoder::TState::Restart(std::int64_t from) {
-  avcodec_flush_buffers(context.get());
-  av_frame_unref(held.get());
+  av.avcodec_flush_buffers(context.get());
+  av.av_frame_unref(held.get());
   heldIndex = -1;
   nextPacket = from;
   startedAt = from;
@@ -158,24 +147,24 @@ bool TAviCodecDecoder::TState::Feed(std::int64_t index, TAviPacketSource& packet
   if (size == 0 || size > maxPacketBytes) return true;
   std::vector<std::uint8_t> bytes;
   if (!packets.ReadPacket(index, bytes) || bytes.size() != size) return true;
-  av_packet_unref(packet.get());
-  if (av_new_packet(packet.get(), static_cast<int>(size)) < 0) return false;
+  av.av_packet_unref(packet.get());
+  if (av.av_new_packet(packet.get(), static_cast<int>(size)) < 0) return false;
   std::memcpy(packet->data, bytes.data(), size);
   packet->dts = index;
   if (!packets.KeyFlagsKnown() || packets.IsKeyPacket(index)) packet->flags |= AV_PKT_FLAG_KEY;
   if (hasPalette) {
-    std::uint8_t* side = av_packet_new_side_data(packet.get(), AV_PKT_DATA_PALETTE, AVPALETTE_SIZE);
+    std::uint8_t* side = av.av_packet_new_side_data(packet.get(), AV_PKT_DATA_PALETTE, AVPALETTE_SIZE);
     if (side != nullptr) std::memcpy(side, palette.data(), AVPALETTE_SIZE);
   }
   // A packet the decoder refuses is damaged data: the frames around it still decode.
-  if (avcodec_send_packet(context.get(), packet.get()) >= 0) pending.push_back(index);
-  av_packet_unref(packet.get());
+  if (av.avcodec_send_packet(context.get(), packet.get()) >= 0) pending.push_back(index);
+  av.av_packet_unref(packet.get());
   return true;
 }
 
 bool TAviCodecDecoder::TState::Collect(std::int64_t target) {
   bool reached = false;
-  while (avcodec_receive_frame(context.get(), received.get()) == 0) {
+  while (av.avcodec_receive_frame(context.get(), received.get()) == 0) {
     std::int64_t index = lastOut + 1;
     if (!pending.empty()) {
       index = std::max(index, pending.front());
@@ -183,11 +172,11 @@ bool TAviCodecDecoder::TState::Collect(std::int64_t target) {
     }
     lastOut = index;
     if (index <= target && index >= heldIndex) {
-      av_frame_unref(held.get());
-      av_frame_move_ref(held.get(), received.get());
+      av.av_frame_unref(held.get());
+      av.av_frame_move_ref(held.get(), received.get());
       heldIndex = index;
     } else {
-      av_frame_unref(received.get());
+      av.av_frame_unref(received.get());
     }
     if (index >= target) reached = true;
   }
@@ -198,20 +187,20 @@ bool TAviCodecDecoder::TState::Convert(TAviDecodedFrame& frame) {
   const AVFrame& in = *held;
   if (!SizeFits(in.width, in.height) || in.format < 0) return false;
   if (bgr->width != in.width || bgr->height != in.height) {
-    av_frame_unref(bgr.get());
+    av.av_frame_unref(bgr.get());
     bgr->width = in.width;
     bgr->height = in.height;
     bgr->format = AV_PIX_FMT_BGR24;
-    if (av_frame_get_buffer(bgr.get(), 0) < 0) {
-      av_frame_unref(bgr.get());
+    if (av.av_frame_get_buffer(bgr.get(), 0) < 0) {
+      av.av_frame_unref(bgr.get());
       return false;
     }
   }
-  SwsContext* cached = sws_getCachedContext(scaler.release(), in.width, in.height, static_cast<AVPixelFormat>(in.format),
+  SwsContext* cached = av.sws_getCachedContext(scaler.release(), in.width, in.height, static_cast<AVPixelFormat>(in.format),
                                             in.width, in.height, AV_PIX_FMT_BGR24, SWS_BICUBIC, nullptr, nullptr, nullptr);
   scaler.reset(cached);
   if (cached == nullptr) return false;
-  if (sws_scale(cached, in.data, in.linesize, 0, in.height, bgr->data, bgr->linesize) != in.height) return false;
+  if (av.sws_scale(cached, in.data, in.linesize, 0, in.height, bgr->data, bgr->linesize) != in.height) return false;
   const std::int64_t rowBytes = DibRowBytes(in.width, 24);
   frame.width = in.width;
   frame.height = in.height;
@@ -235,7 +224,7 @@ bool TAviCodecDecoder::TState::DecodeUpTo(std::int64_t target, TAviPacketSource&
   while (!Collect(target)) {
     if (drained) break;
     if (nextPacket >= count) {
-      avcodec_send_packet(context.get(), nullptr);
+      av.avcodec_send_packet(context.get(), nullptr);
       drained = true;
       continue;
     }

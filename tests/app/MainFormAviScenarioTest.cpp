@@ -8,6 +8,7 @@
 #include "controls/My_SpinEdit.h"
 #include "dialogs/FramesIntervalFormU.h"
 #include "imaging/AVIFileU.h"
+#include "platform/LibavLibrary.h"
 #include "tests/support/LibavFrames.h"
 #include "tests/support/TestData.h"
 #include "tests/support/WaitUntil.h"
@@ -98,6 +99,30 @@ TEST_F(MainFormAviScenario, InsertImageRefusesClipsNobodyReadsAndTakesACinepakCl
   EXPECT_FALSE(Log().Empty());
   EXPECT_TRUE(document.Modified());
   EXPECT_TRUE(Command(form, "Edit_Undo")->isEnabled());
+}
+
+TEST_F(MainFormAviScenario, WithoutTheCodecLibrariesACinepakClipIsRefusedLikeOneNobodyReads) {
+  TPagesMainForm& form = StartWithNewDocument();
+  TAnimationWindow& document = Document();
+  const std::string cinepak = Clip("cinepak.avi");
+  {
+    TLibavSonames missing = InstalledLibavSonames();
+    missing.avcodec = "libavcodec-missing.so.0";
+    const TScopedLibavSonames without(missing);
+    InsertImage(cinepak, false);
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    EXPECT_EQ(ui_.messages[0].text, "Cannot read the picture file \"" + cinepak + "\".");
+    EXPECT_EQ(ui_.messages[0].caption, "Error");
+    EXPECT_EQ(Scene().SpriteCount(), 0);
+    EXPECT_TRUE(Log().Empty());
+    EXPECT_FALSE(document.Modified());
+    EXPECT_FALSE(Command(form, "Edit_Undo")->isEnabled());
+  }
+  // Once the libraries are there, the same clip comes in with all its frames.
+  InsertImage(cinepak, true);
+  EXPECT_EQ(ui_.messages.size(), 1u);
+  ASSERT_EQ(Scene().SpriteCount(), 1);
+  EXPECT_EQ(Scene().Sprite(0).FrameCount(), 4);
 }
 
 TEST_F(MainFormAviScenario, FileOpenOfAnMpeg4ClipOpensItsFramesAtItsRate) {

@@ -1,4 +1,5 @@
 #include "platform/AviFiles.h"
+#include "platform/LibavLibrary.h"
 #include "tests/support/AviTestFiles.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TempDir.h"
@@ -553,6 +554,32 @@ TEST(AviCodecStreams, CodecsTheReaderDoesNotDecodeItselfComeThroughTheCodecLibra
   EXPECT_EQ(unknown.result, AVIERR_OK);
   EXPECT_NE(unknown.video, 0u);
   EXPECT_EQ(unknown.reader, 0u);
+}
+
+TEST(AviCodecStreams, WithoutTheCodecLibrariesTheirStreamsAreRefusedAndTheReadersOwnStillDecode) {
+  TempDir dir;
+  const std::string own = dir.WriteFile("own.avi", AviTestFile{.streams = {{.format = DibFormat(4, 2, 24)}},
+                                                               .chunks = {{"00db", Rows24(4, 2, [](int, int) { return 0x123456u; })}}}
+                                                       .Build());
+  {
+    TLibavSonames missing = InstalledLibavSonames();
+    missing.swscale = "libswscale-missing.so.0";
+    const TScopedLibavSonames without(missing);
+    for (const char* name : {"cinepak", "msvideo1", "mpeg4", "huffyuv", "zmbv", "h264bframes"}) {
+      OpenedAvi avi(TestDataPath(std::string("avi/") + name + ".avi"));
+      EXPECT_EQ(avi.result, AVIERR_OK) << name;
+      EXPECT_NE(avi.video, 0u) << name;
+      EXPECT_EQ(avi.reader, 0u) << name;
+    }
+    OpenedAvi ownAvi(own);
+    ASSERT_NE(ownAvi.reader, 0u);
+    const std::uint8_t* dib = AVIStreamGetFrame(ownAvi.reader, 0);
+    ASSERT_NE(dib, nullptr);
+    EXPECT_EQ(Pixel24(dib, 3, 1), 0x123456u);
+  }
+  OpenedAvi cinepak(TestDataPath("avi/cinepak.avi"));
+  ASSERT_NE(cinepak.reader, 0u);
+  EXPECT_NE(AVIStreamGetFrame(cinepak.reader, 0), nullptr);
 }
 
 TEST(AviCodecStreams, EmptyChunksRepeatTheFrameBeforeAndFramesWithoutKeyFlagsDecodeFromTheStart) {
