@@ -1,6 +1,7 @@
 #include "dialogs/core/ExportSettings.h"
 
 #include "imaging/CreatePaletteU.h"
+#include "imaging/JpgImg.h"
 #include "imaging/utils.h"
 #include "platform/Numeric.h"
 #include "platform/SysUtils.h"
@@ -21,7 +22,8 @@ TExportFormat ExportFormatOfName(std::string& exportName) {
     return efGif;
   }
   if (extension == ".BMP") return efBmp;
-  if (extension == ".JPG") return efJpg;
+  // A JPEG name in any of its spellings, or a GIF would be written under it.
+  if (IsJpegFileName(exportName)) return efJpg;
   if (extension == ".AVI") return efAvi;
   return efGif;
 }

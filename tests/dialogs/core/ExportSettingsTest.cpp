@@ -14,6 +14,8 @@ TEST(ExportOutputNames, TheExtensionChoosesTheFormatWithoutCaseAndAnythingElseIs
   };
   for (Case c : {Case{"/tmp/a/banner.BMP", efBmp, "/tmp/a/banner.BMP", "/tmp/a/banner"},
                  Case{"banner.jpg", efJpg, "banner.jpg", "banner"},
+                 Case{"Banner.JPEG", efJpg, "Banner.JPEG", "Banner"},
+                 Case{"banner.Jpe", efJpg, "banner.Jpe", "banner"},
                  Case{"banner.Avi", efAvi, "banner.Avi", "banner"},
                  Case{"banner.gif", efGif, "banner.gif", "banner"},
                  Case{"/tmp/out.dir/banner", efGif, "/tmp/out.dir/banner.gif", "/tmp/out.dir/banner"},
