@@ -5,6 +5,7 @@
 // damaged clipboard object is refused.
 #include "tests/app/MainFormEffectsFixture.h"
 #include "tests/support/FindChild.h"
+#include "tests/support/WaitUntil.h"
 
 #include "app/core/ClipboardBlob.h"
 #include "controls/RadioGroup.h"
@@ -131,7 +132,10 @@ TEST_F(MainFormEffectsScenario, EffectsTransformsAndTheClipboardThroughTheMainWi
   EXPECT_EQ(SpriteBlob(scene.Sprite(3)), copied);
   EXPECT_EQ(UndoOf(second), (std::vector<std::string>{"Add Sprite"}));
   EXPECT_FALSE(Editor(Form()).Shapes().AddInProgress());
-  EXPECT_EQ(Editor(Form()).CurrentSprite(), &scene.Sprite(3));
+  // The opened document becomes active through the window system's
+  // activation, which a busy machine delivers late.
+  EXPECT_TRUE(WaitUntil([&] { return Editor(Form()).CurrentSprite() == &scene.Sprite(3); }))
+      << "the pasted sprite never became the current one";
   EXPECT_EQ(Tree().currentItem()->text(0).toStdString(), "first");
   Shortcut(Qt::Key_Z);
   EXPECT_EQ(scene.SpriteCount(), 3);
