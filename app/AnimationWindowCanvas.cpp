@@ -199,10 +199,13 @@ void TAnimationWindow::UpdateSelection() {
     }
   }
   // A sprite just inserted or selected takes the arrow keys, unless the user
-  // works in the properties panel (walking the tree, typing in a page).
+  // works in the properties panel (walking the tree, typing in a page). Only
+  // the active document takes them: the focus would make a document in the
+  // background the active one.
   const bool newlySelected = boxSprite_ != sprite->Id;
   boxSprite_ = sprite->Id;
-  if (SpriteSelectionBox->Visible() && (boxHadFocus || (newlySelected && KeyboardIsBesideThePanel())))
+  const bool takesKeys = newlySelected && host_.ActiveAnimationWindow() == this && KeyboardIsBesideThePanel();
+  if (SpriteSelectionBox->Visible() && (boxHadFocus || takesKeys))
     SpriteSelectionBox->setFocus(Qt::OtherFocusReason);
   placedBoxControl_ = SpriteSelectionBox->BoundsRect();
   placedLineBegin_ = Point(LineSelection->BeginPointX(), LineSelection->BeginPointY());
