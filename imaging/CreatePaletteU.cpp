@@ -333,11 +333,20 @@ std::size_t NearestMergeCandidate(const TLivingCells& alive, std::size_t a) {
 // The living cells of a pass sorted into a grid over the weighted colour
 // space, so that the nearest candidate is searched among the colours around a
 // cell's own. A grid cell spans 8 red, 4 green and 22 blue levels: about 240,
-// 236 and 242 weighted units. Merged-away cells and cells whose colour moved
-// away are left in their old grid cells and passed over.
+// 236 and 242 weighted units; a fine grid, for the many colours of scaled or
+// blended pictures (which crowd around their pictures' own colours), half as
+// much each way. Merged-away cells and cells whose colour moved away are left
+// in their old grid cells and passed over.
 class TColorGrid {
  public:
-  explicit TColorGrid(const TLivingCells& alive) : alive_(alive), cells_(kCells), home_(alive.Size()) {
+  TColorGrid(const TLivingCells& alive, bool fine) : alive_(alive), home_(alive.Size()) {
+    const int halving = fine ? 2 : 1;
+    for (std::size_t i = 0; i < 3; ++i) {
+      span_[i] = kCoarseSpan[i] / halving;
+      bins_[i] = (255 / span_[i]) + 1;
+      for (int level = 0; level < 256; ++level) binOf_[i][static_cast<std::size_t>(level)] = level / span_[i];
+    }
+    cells_.resize(static_cast<std::size_t>(bins_[0]) * static_cast<std::size_t>(bins_[1]) * static_cast<std::size_t>(bins_[2]));
     for (std::size_t k = 0; k < alive.Size(); ++k) Place(k);
     counts_.assign(alive.count.begin(), alive.count.end());
     std::sort(counts_.begin(), counts_.end());
@@ -414,35 +423,34 @@ class TColorGrid {
   }
 
  private:
-  static constexpr int kSpan[3] = {8, 4, 22};      // levels per grid cell: red, green, blue
-  static constexpr int kBins[3] = {32, 64, 12};
+  static constexpr int kCoarseSpan[3] = {8, 4, 22};  // levels per grid cell: red, green, blue
   static constexpr int kWeight[3] = {30, 59, 11};
-  static constexpr std::size_t kCells = 32 * 64 * 12;
 
-  static std::array<int, 3> Bins(std::int32_t r, std::int32_t g, std::int32_t b) {
-    return {r / kWeight[0] / kSpan[0], g / kWeight[1] / kSpan[1], b / kWeight[2] / kSpan[2]};
+  std::array<int, 3> Bins(std::int32_t r, std::int32_t g, std::int32_t b) const {
+    return {binOf_[0][static_cast<std::size_t>(r / kWeight[0])], binOf_[1][static_cast<std::size_t>(g / kWeight[1])],
+            binOf_[2][static_cast<std::size_t>(b / kWeight[2])]};
   }
-  static bool Within(const std::array<int, 3>& bins) {
-    for (int i = 0; i < 3; ++i)
-      if (bins[static_cast<std::size_t>(i)] < 0 || bins[static_cast<std::size_t>(i)] >= kBins[i]) return false;
+  bool Within(const std::array<int, 3>& bins) const {
+    for (std::size_t i = 0; i < 3; ++i)
+      if (bins[i] < 0 || bins[i] >= bins_[i]) return false;
     return true;
   }
-  static std::uint32_t CellOf(const std::array<int, 3>& bins) {
-    return static_cast<std::uint32_t>((bins[0] * kBins[1] + bins[1]) * kBins[2] + bins[2]);
+  std::uint32_t CellOf(const std::array<int, 3>& bins) const {
+    return static_cast<std::uint32_t>((bins[0] * bins_[1] + bins[1]) * bins_[2] + bins[2]);
   }
   // The least squared distance from the colour to any colour outside the
   // grid cells within the ring around its own.
-  static std::int64_t BeyondRing(std::int32_t r, std::int32_t g, std::int32_t b, const std::array<int, 3>& at, int ring) {
+  std::int64_t BeyondRing(std::int32_t r, std::int32_t g, std::int32_t b, const std::array<int, 3>& at, int ring) const {
     const std::int32_t level[3] = {r / kWeight[0], g / kWeight[1], b / kWeight[2]};
     std::int64_t least = std::numeric_limits<std::int64_t>::max();
-    for (int i = 0; i < 3; ++i) {
-      const int low = at[static_cast<std::size_t>(i)] - ring, high = at[static_cast<std::size_t>(i)] + ring;
+    for (std::size_t i = 0; i < 3; ++i) {
+      const int low = at[i] - ring, high = at[i] + ring;
       if (low > 0) {
-        const std::int64_t gap = static_cast<std::int64_t>(kWeight[i]) * (level[i] - low * kSpan[i] + 1);
+        const std::int64_t gap = static_cast<std::int64_t>(kWeight[i]) * (level[i] - low * span_[i] + 1);
         least = std::min(least, gap * gap);
       }
-      if (high < kBins[i] - 1) {
-        const std::int64_t gap = static_cast<std::int64_t>(kWeight[i]) * ((high + 1) * kSpan[i] - level[i]);
+      if (high < bins_[i] - 1) {
+        const std::int64_t gap = static_cast<std::int64_t>(kWeight[i]) * ((high + 1) * span_[i] - level[i]);
         least = std::min(least, gap * gap);
       }
     }
@@ -464,14 +472,18 @@ class TColorGrid {
   }
 
   const TLivingCells& alive_;
+  std::array<int, 3> span_{}, bins_{};
+  std::array<std::array<std::uint8_t, 256>, 3> binOf_{};  // a channel's level to its bin
   std::vector<std::vector<std::uint32_t>> cells_;
   std::vector<std::uint32_t> home_;  // the grid cell each living cell is in now
   std::vector<std::int32_t> counts_;  // the distinct counts of the pass, sorted
   std::vector<int> living_;           // living cells by count
 };
 
-// Below this many colours a pass scans the candidates straight through.
+// Below this many colours a pass scans the candidates straight through; from
+// the second many, the grid is fine.
 constexpr std::size_t kGridFrom = 1024;
+constexpr std::size_t kFineGridFrom = 8192;
 
 }  // namespace
 
@@ -485,7 +497,7 @@ void MergeListCounts(std::vector<TColorCount>& cells, int wanted, const std::fun
   while (remaining > wanted) {
     alive.Collect(cells, n);
     std::optional<TColorGrid> grid;
-    if (alive.Size() >= kGridFrom) grid.emplace(alive);
+    if (alive.Size() >= kGridFrom) grid.emplace(alive, alive.Size() >= kFineGridFrom);
     bool merged = false;
     for (std::size_t a = 0; a < alive.Size() && remaining > wanted; ++a) {
       if (alive.count[a] == 0) continue;

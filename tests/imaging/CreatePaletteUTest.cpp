@@ -311,10 +311,12 @@ TEST(AdaptiveReduction, SkippingBlocksOfCandidatesChoosesExactlyAsThePlainSearch
 
 TEST(AdaptiveReduction, TheGridSearchOfLargeListsChoosesExactlyAsThePlainSearch) {
   std::mt19937 gen(23);
-  for (int round = 0; round < 6; ++round) {
-    // Clusters, twins after averaging, and rare colours far from the rest.
+  for (int round = 0; round < 8; ++round) {
+    // Clusters, twins after averaging, and rare colours far from the rest;
+    // the last rounds have as many colours as a scaled picture, which the
+    // fine grid searches.
     const int levels = round % 3 == 0 ? 9 : 256;
-    const int size = 1100 + static_cast<int>(gen() % 1500);
+    const int size = round >= 6 ? 8192 + static_cast<int>(gen() % 4000) : 1100 + static_cast<int>(gen() % 1500);
     std::vector<TColorCount> cells(static_cast<std::size_t>(size));
     for (auto& c : cells) {
       const int centre = static_cast<int>(gen() % 4) * 60;
