@@ -335,8 +335,8 @@ std::size_t NearestMergeCandidate(const TLivingCells& alive, std::size_t a) {
 // cell's own. A grid cell spans 8 red, 4 green and 22 blue levels: about 240,
 // 236 and 242 weighted units; a fine grid, for the many colours of scaled or
 // blended pictures (which crowd around their pictures' own colours), half as
-// much each way. Merged-away cells and cells whose colour moved away are left
-// in their old grid cells and passed over.
+// much each way. Merged-away cells leave the grid, and cells whose colour
+// moved move with it.
 class TColorGrid {
  public:
   TColorGrid(const TLivingCells& alive, bool fine) : alive_(alive), home_(alive.Size()) {
@@ -355,14 +355,16 @@ class TColorGrid {
     for (const std::int32_t count : alive.count) AddLiving(SlotOf(count), 1);
   }
 
-  // A living cell of this count was merged away.
-  void Removed(std::int32_t count) { AddLiving(SlotOf(count), -1); }
+  // The living cell k is about to be merged away.
+  void Removed(std::size_t k) {
+    AddLiving(SlotOf(alive_.count[k]), -1);
+    Unplace(k);
+  }
 
-  // Puts the living cell k into the grid cell of its colour (after it changed).
-  void Place(std::size_t k) {
-    const std::uint32_t home = CellOf(Bins(alive_.r[k], alive_.g[k], alive_.b[k]));
-    home_[k] = home;
-    cells_[home].push_back(static_cast<std::uint32_t>(k));
+  // The living cell k took a new colour.
+  void Moved(std::size_t k) {
+    Unplace(k);
+    Place(k);
   }
 
   // NearestMergeCandidate's choice: the nearest equally or less frequent
@@ -375,16 +377,14 @@ class TColorGrid {
     const auto rank = std::upper_bound(counts_.begin(), counts_.end(), mc) - counts_.begin();
     if (LivingUpTo(static_cast<std::size_t>(rank)) <= 1) return alive_.Size();
     const std::array<int, 3> at = Bins(mr, mg, mb);
-    const auto candidate = [&](std::uint32_t k, std::uint32_t cell) {
-      return k != a && home_[k] == cell && static_cast<std::uint32_t>(alive_.count[k] - 1) < static_cast<std::uint32_t>(mc);
-    };
+    // The grid holds living cells only: a candidate is one as frequent or rarer.
+    const auto candidate = [&](const TEntry& e) { return e.k != a && e.count <= mc; };
     // Twins share the colour and so the grid cell: the last of them decides
     // where the search starts.
     const std::uint32_t own = CellOf(at);
     std::int64_t lastTwin = -1;
-    for (const std::uint32_t k : cells_[own])
-      if (candidate(k, own) && alive_.r[k] == mr && alive_.g[k] == mg && alive_.b[k] == mb)
-        lastTwin = std::max<std::int64_t>(lastTwin, k);
+    for (const TEntry& e : cells_[own])
+      if (candidate(e) && e.r == mr && e.g == mg && e.b == mb) lastTwin = std::max<std::int64_t>(lastTwin, e.k);
     const std::uint32_t first = static_cast<std::uint32_t>(lastTwin + 1);
 
     std::int64_t bestDistance = std::numeric_limits<std::int64_t>::max();
@@ -402,14 +402,13 @@ class TColorGrid {
             const std::array<int, 3> bins{at[0] + dr, at[1] + dg, at[2] + db};
             if (!Within(bins)) continue;
             inside = true;
-            const std::uint32_t cell = CellOf(bins);
-            for (const std::uint32_t k : cells_[cell]) {
-              if (k < first || !candidate(k, cell)) continue;
-              const std::int64_t r = mr - alive_.r[k], g = mg - alive_.g[k], b = mb - alive_.b[k];
+            for (const TEntry& e : cells_[CellOf(bins)]) {
+              if (e.k < first || !candidate(e)) continue;
+              const std::int64_t r = mr - e.r, g = mg - e.g, b = mb - e.b;
               const std::int64_t distance = r * r + g * g + b * b;
-              if (distance < bestDistance || (distance == bestDistance && k < best)) {
+              if (distance < bestDistance || (distance == bestDistance && e.k < best)) {
                 bestDistance = distance;
-                best = k;
+                best = e.k;
               }
             }
           }
@@ -425,6 +424,28 @@ class TColorGrid {
  private:
   static constexpr int kCoarseSpan[3] = {8, 4, 22};  // levels per grid cell: red, green, blue
   static constexpr int kWeight[3] = {30, 59, 11};
+
+  // A living cell in the grid, with its colour and count at hand, so that a
+  // search reads the grid cells it visits and nothing else.
+  struct TEntry {
+    std::uint32_t k;
+    std::int32_t r, g, b, count;
+  };
+
+  // Puts the living cell k into the grid cell of its colour.
+  void Place(std::size_t k) {
+    const std::uint32_t home = CellOf(Bins(alive_.r[k], alive_.g[k], alive_.b[k]));
+    home_[k] = home;
+    cells_[home].push_back({static_cast<std::uint32_t>(k), alive_.r[k], alive_.g[k], alive_.b[k], alive_.count[k]});
+  }
+  // Takes the living cell k out of its grid cell (the order there does not
+  // matter: searches compare the cells' numbers).
+  void Unplace(std::size_t k) {
+    std::vector<TEntry>& entries = cells_[home_[k]];
+    const auto at = std::find_if(entries.begin(), entries.end(), [&](const TEntry& e) { return e.k == k; });
+    *at = entries.back();
+    entries.pop_back();
+  }
 
   std::array<int, 3> Bins(std::int32_t r, std::int32_t g, std::int32_t b) const {
     return {binOf_[0][static_cast<std::size_t>(r / kWeight[0])], binOf_[1][static_cast<std::size_t>(g / kWeight[1])],
@@ -474,7 +495,7 @@ class TColorGrid {
   const TLivingCells& alive_;
   std::array<int, 3> span_{}, bins_{};
   std::array<std::array<std::uint8_t, 256>, 3> binOf_{};  // a channel's level to its bin
-  std::vector<std::vector<std::uint32_t>> cells_;
+  std::vector<std::vector<TEntry>> cells_;
   std::vector<std::uint32_t> home_;  // the grid cell each living cell is in now
   std::vector<std::int32_t> counts_;  // the distinct counts of the pass, sorted
   std::vector<int> living_;           // living cells by count
@@ -509,9 +530,9 @@ void MergeListCounts(std::vector<TColorCount>& cells, int wanted, const std::fun
         alive.r[a] = 30 * GetRValue(colour);
         alive.g[a] = 59 * GetGValue(colour);
         alive.b[a] = 11 * GetBValue(colour);
-        if (grid) grid->Place(a);
+        if (grid) grid->Moved(a);
       }
-      if (grid) grid->Removed(alive.count[victim]);
+      if (grid) grid->Removed(victim);
       alive.count[victim] = 0;
       cells[alive.cell[victim]].Count = 0;
       --remaining;
