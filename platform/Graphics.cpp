@@ -4,6 +4,8 @@
 #include "platform/Streams.h"
 
 #include <algorithm>
+#include <array>
+#include <limits>
 #include <cstring>
 
 // ---- Formats and palettes -------------------------------------------------------------
@@ -43,55 +45,68 @@ int NearestColorIndex(const TPaletteEntry* entries, int count, TColor color) {
   return best;
 }
 
-TNearestColorFinder::TNearestColorFinder(const TPaletteEntry* entries, int count) {
-  byGreen_.reserve(static_cast<std::size_t>(std::max(0, count)));
-  for (int i = 0; i < count; ++i)
-    byGreen_.push_back({entries[i].peGreen, entries[i].peRed, entries[i].peBlue, i});
-  std::stable_sort(byGreen_.begin(), byGreen_.end(),
-                   [](const Candidate& a, const Candidate& b) { return a.green < b.green; });
+namespace {
+
+// Entries are searched in blocks of this many; the padding of the last block
+// lies farther from every colour than any real entry.
+constexpr std::size_t kFinderBlock = 16;
+constexpr std::int32_t kFarAway = 4096;
+
+// Every entry's squared distance from (r, g, b) into distances, and the least
+// of them. Built for AVX2 too, chosen at run time: the loop vectorises.
+__attribute__((target_clones("avx2", "default"), optimize("tree-vectorize")))
+std::int32_t DistancesTo(const std::int32_t* red, const std::int32_t* green, const std::int32_t* blue, std::size_t n,
+                         std::int32_t r, std::int32_t g, std::int32_t b, std::int32_t* distances) {
+  std::int32_t least = std::numeric_limits<std::int32_t>::max();
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::int32_t dr = red[i] - r, dg = green[i] - g, db = blue[i] - b;
+    const std::int32_t distance = dr * dr + dg * dg + db * db;
+    distances[i] = distance;
+    least = least < distance ? least : distance;
+  }
+  return least;
+}
+
+// The first of n (whole blocks of) distances that equals least, found a
+// block at a time.
+__attribute__((target_clones("avx2", "default"), optimize("tree-vectorize")))
+std::size_t FirstAt(const std::int32_t* distances, std::size_t n, std::int32_t least) {
+  for (std::size_t block = 0; block < n; block += kFinderBlock) {
+    const std::int32_t* d = distances + block;
+    int hit = 0;
+    for (std::size_t l = 0; l < kFinderBlock; ++l) hit |= d[l] == least ? 1 : 0;
+    if (hit == 0) continue;
+    for (std::size_t l = 0;; ++l)
+      if (d[l] == least) return block + l;
+  }
+  return n;
+}
+
+}  // namespace
+
+TNearestColorFinder::TNearestColorFinder(const TPaletteEntry* entries, int count) : count_(std::max(0, count)) {
+  const std::size_t padded = (static_cast<std::size_t>(count_) + kFinderBlock - 1) / kFinderBlock * kFinderBlock;
+  red_.assign(padded, kFarAway);
+  green_.assign(padded, kFarAway);
+  blue_.assign(padded, kFarAway);
+  for (std::size_t i = 0; i < static_cast<std::size_t>(count_); ++i) {
+    red_[i] = entries[i].peRed;
+    green_[i] = entries[i].peGreen;
+    blue_[i] = entries[i].peBlue;
+  }
 }
 
 int TNearestColorFinder::Find(TColor color) const {
-  if (byGreen_.empty()) return -1;
+  if (count_ == 0) return -1;
   const TColor c = ColorToRGB(color);
-  const int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
-  int bestIndex = -1;
-  int bestDistance = 0;
-  const auto consider = [&](const Candidate& e) {
-    const int dr = e.red - r, dg = e.green - g, db = e.blue - b;
-    const int distance = dr * dr + dg * dg + db * db;
-    if (bestIndex < 0 || distance < bestDistance || (distance == bestDistance && e.index < bestIndex)) {
-      bestIndex = e.index;
-      bestDistance = distance;
-    }
-  };
-  // Entries whose green alone is farther than the best distance cannot win;
-  // those exactly as far may still tie with a lower index, so they are tried.
-  const auto reachable = [&](const Candidate& e) {
-    const int dg = e.green - g;
-    return bestIndex < 0 || dg * dg <= bestDistance;
-  };
-  const auto start = std::lower_bound(byGreen_.begin(), byGreen_.end(), g,
-                                      [](const Candidate& e, int green) { return e.green < green; });
-  auto up = start;
-  auto down = start;
-  while (up != byGreen_.end() || down != byGreen_.begin()) {
-    bool progressed = false;
-    if (up != byGreen_.end() && reachable(*up)) {
-      consider(*up++);
-      progressed = true;
-    } else {
-      up = byGreen_.end();
-    }
-    if (down != byGreen_.begin() && reachable(*(down - 1))) {
-      consider(*--down);
-      progressed = true;
-    } else {
-      down = byGreen_.begin();
-    }
-    if (!progressed) break;
-  }
-  return bestIndex;
+  // A palette's 256 entries fit on the stack; longer lists of entries get room of their own.
+  std::array<std::int32_t, 256> onStack;
+  std::vector<std::int32_t> onHeap(red_.size() > onStack.size() ? red_.size() : 0);
+  std::int32_t* distances = onHeap.empty() ? onStack.data() : onHeap.data();
+  const std::int32_t least = DistancesTo(red_.data(), green_.data(), blue_.data(), red_.size(), GetRValue(c),
+                                         GetGValue(c), GetBValue(c), distances);
+  // The first entry that near, as the linear search takes it.
+  return static_cast<int>(FirstAt(distances, red_.size(), least));
 }
 
 TPalette CreatePalette(const std::vector<TPaletteEntry>& entries) { return TPalette(entries); }

@@ -74,11 +74,10 @@ class TPalette {
 // index wins ties. Returns -1 when count is 0.
 int NearestColorIndex(const TPaletteEntry* entries, int count, TColor color);
 
-// The same search as NearestColorIndex over a palette prepared once: entries
-// sorted by green are searched outwards from the colour's green, and the
-// search stops when the green difference alone exceeds the best distance.
-// Gives exactly NearestColorIndex's answer, ties included, at a fraction of
-// the cost for palettes of many entries.
+// The same search as NearestColorIndex over a palette prepared once: the
+// channels of the entries lie in arrays of their own, so that the distances
+// to all of them are worked out side by side. Gives exactly
+// NearestColorIndex's answer, ties included, at a fraction of the cost.
 class TNearestColorFinder {
  public:
   TNearestColorFinder(const TPaletteEntry* entries, int count);
@@ -88,10 +87,9 @@ class TNearestColorFinder {
   int Find(TColor color) const;
 
  private:
-  struct Candidate {
-    int green, red, blue, index;
-  };
-  std::vector<Candidate> byGreen_;
+  int count_ = 0;
+  // Padded to whole blocks with entries too far away to be found.
+  std::vector<std::int32_t> red_, green_, blue_;
 };
 
 // Palette helpers in the shape the editor's code uses them.
