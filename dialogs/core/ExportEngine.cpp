@@ -464,13 +464,7 @@ class TFrameDeltas {
   }
 
  private:
-  static void CopyWhole(TBitmap& target, const TBitmap& source) {
-    target.SetPixelFormat(pf24bit);
-    if (target.Width() != source.Width() || target.Height() != source.Height())
-      target.SetSize(source.Width(), source.Height());
-    const auto bytes = static_cast<std::size_t>(source.Width()) * 3;
-    for (int y = 0; y < source.Height(); ++y) std::memcpy(target.ScanLine(y), source.ScanLine(y), bytes);
-  }
+  static void CopyWhole(TBitmap& target, const TBitmap& source) { target.CopyImageFrom(source); }
   TRect ChangedRect(const TBitmap& bitmap) const {
     const int w = bitmap.Width();
     const auto bytes = static_cast<std::size_t>(w) * 3;
@@ -492,10 +486,7 @@ class TFrameDeltas {
     return Rect(left, top, right + 1, bottom + 1);
   }
   static void CutTo(TMinGDIBitmap& bitmap, const TRect& r, TSetOfBitmapsItem& item) {
-    const auto bytes = static_cast<std::size_t>(std::max(r.Width(), 0)) * 3;
-    for (int row = 0; row < r.Height(); ++row)
-      std::memmove(bitmap.ScanLine(row), bitmap.ScanLine(row + r.Top) + 3 * static_cast<std::size_t>(r.Left), bytes);
-    bitmap.SetSize(std::max(r.Width(), 0), std::max(r.Height(), 0));
+    bitmap.CropTo(r);
     item.Left = r.Left;
     item.Top = r.Top;
   }

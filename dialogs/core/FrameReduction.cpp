@@ -98,10 +98,24 @@ void DrawKeyed(TBitmap& target, int x, int y, const TBitmap& picture, std::optio
   target.Canvas().Draw(x, y, g);
 }
 
-// The saved image: the frame drawn over a fill of bg (transparent frame) or white.
+// Whether the saved image, drawn from the picture, would be the picture's
+// image exactly: then the picture's buffer may simply become it.
+bool SavedImageIsPicture(TBitmap& saved, const TBitmap& picture, std::optional<TColor> key) {
+  return !key && picture.PixelFormat() == pf24bit && saved.PixelFormat() == pf24bit &&
+         saved.Canvas().CopyMode() == cmSrcCopy && saved.Palette() == picture.Palette();
+}
+
+// The saved image: the frame drawn over a fill of bg (transparent frame) or
+// white. A picture that was converted for this drawing only (spare) gives
+// its buffer instead of being copied.
 void SaveFrameImage(TExportComposition& composition, const TBitmap& picture, std::optional<TColor> key, bool transparent,
-                    TColor bg, TPoint at) {
+                    TColor bg, TPoint at, TBitmap* spare) {
   TBitmap& saved = composition.SavedImage;
+  if (spare == &picture && SavedImageIsPicture(saved, picture, key)) {
+    saved.ExchangeImage(*spare);
+    composition.SavedPosition = at;
+    return;
+  }
   saved.SetPixelFormat(pf24bit);
   if (saved.Width() != picture.Width() || saved.Height() != picture.Height()) saved.SetSize(picture.Width(), picture.Height());
   if (key || picture.PixelFormat() != pf24bit) FillArea(saved, Rect(0, 0, picture.Width(), picture.Height()), transparent ? bg : clWhite);
@@ -187,7 +201,7 @@ void DrawFrame(TBitmap& target, bool clear, TColor bg, const TSetOfBitmapsItem& 
   const TPoint at = PlaceOf(frame, composition);
   DrawKeyed(target, at.X, at.Y, picture, key);
 
-  if (saveImage && frame.Disposal != 3) SaveFrameImage(composition, picture, key, frame.Transparent != 0, bg, at);
+  if (saveImage && frame.Disposal != 3) SaveFrameImage(composition, picture, key, frame.Transparent != 0, bg, at, &converted);
 }
 
 // The saved image after the frame was drawn (nothing changes after a frame that restores the previous one).
@@ -195,7 +209,8 @@ void FollowWithSavedImage(const TSetOfBitmapsItem& frame, TColor bg, TExportComp
   if (!frame.Bitmap || frame.Disposal == 3) return;
   TBitmap converted;
   const TBitmap& picture = PictureOf(frame, converted);
-  SaveFrameImage(composition, picture, KeyOf(frame, picture), frame.Transparent != 0, bg, PlaceOf(frame, composition));
+  SaveFrameImage(composition, picture, KeyOf(frame, picture), frame.Transparent != 0, bg, PlaceOf(frame, composition),
+                 &converted);
 }
 
 }  // namespace
@@ -361,16 +376,6 @@ void WidenToTwo(std::int32_t& low, std::int32_t& high, int extent) {
   }
 }
 
-// Cuts the frame's 24-bit bitmap to the rectangle (frame coordinates, inside it).
-void CutToRect(TMinGDIBitmap& bitmap, const TRect& r) {
-  const std::int64_t stride = bitmap.RowBytes();
-  std::uint8_t* base = bitmap.ScanLine(0);
-  for (int row = 0; row < r.Height(); ++row)
-    std::memmove(base + row * stride, base + (row + r.Top) * stride + r.Left * 3,
-                 static_cast<std::size_t>(r.Width()) * 3);
-  bitmap.SetSize(r.Width(), r.Height());
-}
-
 // Cuts the frame to the rectangle (frame coordinates), widened to at least
 // two pixels each way, and moves it there; false when that is the whole frame.
 bool CropFrame(TSetOfBitmapsItem& frame, TRect r) {
@@ -378,7 +383,7 @@ bool CropFrame(TSetOfBitmapsItem& frame, TRect r) {
   WidenToTwo(r.Left, r.Right, w);
   WidenToTwo(r.Top, r.Bottom, h);
   if (r == Rect(0, 0, w, h)) return false;
-  CutToRect(*frame.Bitmap, r);
+  frame.Bitmap->CropTo(r);
   frame.Left += r.Left;
   frame.Top += r.Top;
   return true;
