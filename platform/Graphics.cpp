@@ -278,7 +278,11 @@ void TBitmap::CropTo(const TRect& r) {
   BeforeAccess(true);
   const TRect part = Rect(std::max(r.Left, 0), std::max(r.Top, 0), std::min(r.Right, width_), std::min(r.Bottom, height_));
   const int width = std::max(part.Width(), 0), height = std::max(part.Height(), 0);
-  if (width == 0 || height == 0 || pixels_.empty()) {
+  if (width == 0 || height == 0) {
+    SetSize(0, 0);
+    return;
+  }
+  if (pixels_.empty()) {
     SetSize(width, height);
     return;
   }
