@@ -493,6 +493,8 @@ TSpans FollowWanted(TBitmap& wanted, const TBitmap& picture, const TRect* differ
 
 // Makes target (24-bit) a copy of the part of the 24-bit source.
 void CopyPart(TBitmap& target, const TBitmap& source, const TRect& part) {
+  // Emptied first, so that resizing keeps none of what is overwritten anyway.
+  target.SetSize(0, 0);
   target.SetSize(part.Width(), part.Height());
   const auto bytes = static_cast<std::size_t>(part.Width()) * 3;
   for (int y = 0; y < part.Height(); ++y)
