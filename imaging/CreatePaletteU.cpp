@@ -932,24 +932,46 @@ class TPackedPixels {
 
  private:
   static void PackRow(const std::uint8_t* p, int count, std::vector<std::uint8_t>& out) {
-    const auto same = [&](int a, int b) { return std::memcmp(p + 3 * a, p + 3 * b, 3) == 0; };
+    // Written through a pointer into room made once per row: a run takes
+    // 4 bytes for at least 2 pixels and a stretch as it is 1 + 3 per pixel,
+    // so a row never needs more than 4 bytes a pixel.
+    const std::size_t start = out.size();
+    out.resize(start + 4 * static_cast<std::size_t>(count));
+    std::uint8_t* to = out.data() + start;
+    const auto pixel = [&](int a) {
+      const std::uint8_t* q = p + 3 * a;
+      return std::uint32_t{q[0]} | (std::uint32_t{q[1]} << 8) | (std::uint32_t{q[2]} << 16);
+    };
     int i = 0;
     while (i < count) {
+      const std::uint32_t first = pixel(i);
       int run = 1;
-      while (i + run < count && run < 128 && same(i + run, i)) ++run;
+      while (i + run < count && run < 128 && pixel(i + run) == first) ++run;
       if (run >= 2) {
-        out.push_back(static_cast<std::uint8_t>(0x80 | (run - 1)));
-        out.insert(out.end(), p + 3 * i, p + 3 * i + 3);
+        *to++ = static_cast<std::uint8_t>(0x80 | (run - 1));
+        std::memcpy(to, p + 3 * i, 3);
+        to += 3;
         i += run;
         continue;
       }
       // Pixels as they are, up to the next pair of equal ones.
       int end = i + 1;
-      while (end < count && end - i < 128 && !(end + 1 < count && same(end, end + 1))) ++end;
-      out.push_back(static_cast<std::uint8_t>(end - i - 1));
-      out.insert(out.end(), p + 3 * i, p + 3 * end);
+      std::uint32_t current = end < count ? pixel(end) : 0;
+      while (end < count && end - i < 128) {
+        if (end + 1 < count) {
+          const std::uint32_t next = pixel(end + 1);
+          if (next == current) break;
+          current = next;
+        }
+        ++end;
+      }
+      *to++ = static_cast<std::uint8_t>(end - i - 1);
+      const auto bytes = 3 * static_cast<std::size_t>(end - i);
+      std::memcpy(to, p + 3 * i, bytes);
+      to += bytes;
       i = end;
     }
+    out.resize(static_cast<std::size_t>(to - out.data()));
   }
 
   int width_ = 0, height_ = 0;

@@ -289,6 +289,81 @@ void TBitmap::SetSize(int width, int height) {
   Changed();
 }
 
+void TBitmap::CropTo(const TRect& r) {
+  BeforeAccess(true);
+  const TRect part = Rect(std::max(r.Left, 0), std::max(r.Top, 0), std::min(r.Right, width_), std::min(r.Bottom, height_));
+  const int width = std::max(part.Width(), 0), height = std::max(part.Height(), 0);
+  if (width == 0 || height == 0) {
+    SetSize(0, 0);
+    return;
+  }
+  if (pixels_.empty()) {
+    SetSize(width, height);
+    return;
+  }
+  const int bits = BitCount();
+  const std::int64_t oldRowBytes = RowBytes();
+  const std::int64_t rowBytes = BytesPerScanline(width, bits);
+  const auto bytes = static_cast<std::size_t>(rowBytes * height);
+  if (bits < 8) {
+    // Indices packed in bytes: taken one by one into rows of their own.
+    std::vector<std::uint8_t> pixels(bytes, 0);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        WriteIndex(pixels.data() + y * rowBytes, x, bits,
+                   ReadIndex(pixels_.data() + (y + part.Top) * oldRowBytes, part.Left + x, bits));
+    pixels_ = std::move(pixels);
+  } else {
+    // Each row's kept bytes, then its padding as zeros. In place, every row
+    // moves towards the start, never over a row not yet moved.
+    const std::size_t pixelBytes = static_cast<std::size_t>(bits / 8);
+    const std::size_t kept = static_cast<std::size_t>(width) * pixelBytes;
+    const std::size_t padding = static_cast<std::size_t>(rowBytes) - kept;
+    const auto copyRows = [&](std::uint8_t* to) {
+      for (int y = 0; y < height; ++y, to += rowBytes) {
+        std::memmove(to, pixels_.data() + (y + part.Top) * oldRowBytes + static_cast<std::size_t>(part.Left) * pixelBytes, kept);
+        std::memset(to + kept, 0, padding);
+      }
+    };
+    if (bytes * 2 >= pixels_.capacity()) {
+      copyRows(pixels_.data());
+      pixels_.resize(bytes);
+    } else {
+      std::vector<std::uint8_t> pixels(bytes);
+      copyRows(pixels.data());
+      pixels_ = std::move(pixels);
+    }
+  }
+  width_ = width;
+  height_ = height;
+  Changed();
+}
+
+void TBitmap::CopyImageFrom(const TBitmap& source) {
+  BeforeAccess(true);
+  if (&source == this) return;
+  source.BeforeAccess(false);
+  width_ = source.width_;
+  height_ = source.height_;
+  format_ = source.format_;
+  pixels_ = source.pixels_;
+  palette_ = source.palette_;
+  Changed();
+}
+
+void TBitmap::ExchangeImage(TBitmap& other) {
+  BeforeAccess(true);
+  if (&other == this) return;
+  other.BeforeAccess(true);
+  std::swap(width_, other.width_);
+  std::swap(height_, other.height_);
+  std::swap(format_, other.format_);
+  pixels_.swap(other.pixels_);
+  std::swap(palette_, other.palette_);
+  Changed();
+  other.Changed();
+}
+
 TPixelFormat TBitmap::PixelFormat() const {
   BeforeAccess(false);
   return format_;

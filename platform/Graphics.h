@@ -349,6 +349,17 @@ class TBitmap {
   void SetWidth(int width) { SetSize(width, height_); }
   void SetHeight(int height) { SetSize(width_, height); }
   void SetSize(int width, int height);
+  // Keeps only the part of the image inside r (clipped to the image), moved
+  // to the top left; the bitmap becomes that part's size (0 x 0 when the
+  // part is empty). Each kept pixel is moved once, in place unless the part
+  // is much smaller than the buffer.
+  void CropTo(const TRect& r);
+  // Takes a copy of source's image (size, format, pixels, palette) and keeps
+  // its own transparency settings; the buffer is reused when it is large enough.
+  void CopyImageFrom(const TBitmap& source);
+  // Exchanges the images (size, format, pixels, palette) of the two bitmaps;
+  // each keeps its own transparency settings.
+  void ExchangeImage(TBitmap& other);
 
   TPixelFormat PixelFormat() const;
   // Converts the pixels; 15- and 16-bit formats and pfDevice become 24-bit.

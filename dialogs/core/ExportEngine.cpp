@@ -450,27 +450,33 @@ class TFrameDeltas {
   }
   // The held frame drawn over the frames before it, whole again.
   void MakeWhole(TSetOfBitmapsItem& item) {
-    TMinGDIBitmap& bitmap = *item.Bitmap;
+    if (whole_.Empty()) {
+      CopyWhole(whole_, *item.Bitmap);
+      return;
+    }
+    Follow(item);
+    item.Left = 0;
+    item.Top = 0;
+    CopyWhole(*item.Bitmap, whole_);
+  }
+  // The held frame drawn over the frames before it into Whole(), the frame
+  // left as it was held; the rectangle outside which the frame is the one
+  // before (all of it for the first).
+  TRect Follow(const TSetOfBitmapsItem& item) {
+    const TMinGDIBitmap& bitmap = *item.Bitmap;
     if (whole_.Empty()) {
       CopyWhole(whole_, bitmap);
-      return;
+      return Rect(0, 0, whole_.Width(), whole_.Height());
     }
     const auto bytes = static_cast<std::size_t>(bitmap.Width()) * 3;
     for (int y = 0; y < bitmap.Height(); ++y)
       std::memcpy(whole_.ScanLine(item.Top + y) + 3 * static_cast<std::size_t>(item.Left), bitmap.ScanLine(y), bytes);
-    item.Left = 0;
-    item.Top = 0;
-    CopyWhole(bitmap, whole_);
+    return Bounds(item.Left, item.Top, bitmap.Width(), bitmap.Height());
   }
+  const TBitmap& Whole() const { return whole_; }
 
  private:
-  static void CopyWhole(TBitmap& target, const TBitmap& source) {
-    target.SetPixelFormat(pf24bit);
-    if (target.Width() != source.Width() || target.Height() != source.Height())
-      target.SetSize(source.Width(), source.Height());
-    const auto bytes = static_cast<std::size_t>(source.Width()) * 3;
-    for (int y = 0; y < source.Height(); ++y) std::memcpy(target.ScanLine(y), source.ScanLine(y), bytes);
-  }
+  static void CopyWhole(TBitmap& target, const TBitmap& source) { target.CopyImageFrom(source); }
   TRect ChangedRect(const TBitmap& bitmap) const {
     const int w = bitmap.Width();
     const auto bytes = static_cast<std::size_t>(w) * 3;
@@ -492,10 +498,7 @@ class TFrameDeltas {
     return Rect(left, top, right + 1, bottom + 1);
   }
   static void CutTo(TMinGDIBitmap& bitmap, const TRect& r, TSetOfBitmapsItem& item) {
-    const auto bytes = static_cast<std::size_t>(std::max(r.Width(), 0)) * 3;
-    for (int row = 0; row < r.Height(); ++row)
-      std::memmove(bitmap.ScanLine(row), bitmap.ScanLine(row + r.Top) + 3 * static_cast<std::size_t>(r.Left), bytes);
-    bitmap.SetSize(std::max(r.Width(), 0), std::max(r.Height(), 0));
+    bitmap.CropTo(r);
     item.Left = r.Left;
     item.Top = r.Top;
   }
@@ -594,8 +597,15 @@ bool TExportEngine::CreateReducedFrames() {
     const int last = static_cast<int>(holding.HeldCount()) - 1;
     int done = 0;
     const bool complete = holding.HandOnHeld([&](std::unique_ptr<TSetOfBitmapsItem> item) {
-      deltas.MakeWhole(*item);
-      head(std::move(item));
+      if (reducer) {
+        // The reduction compares only what changed since the frame before.
+        const TRect changed = deltas.Follow(*item);
+        TStageTimer timer(Times.Optimize);
+        reducer->AddChange(std::move(item), deltas.Whole(), changed);
+      } else {
+        deltas.MakeWhole(*item);
+        head(std::move(item));
+      }
       ReportProgress(Progress, done++, last);
     });
     finishReduction();

@@ -98,10 +98,24 @@ void DrawKeyed(TBitmap& target, int x, int y, const TBitmap& picture, std::optio
   target.Canvas().Draw(x, y, g);
 }
 
-// The saved image: the frame drawn over a fill of bg (transparent frame) or white.
+// Whether the saved image, drawn from the picture, would be the picture's
+// image exactly: then the picture's buffer may simply become it.
+bool SavedImageIsPicture(TBitmap& saved, const TBitmap& picture, std::optional<TColor> key) {
+  return !key && picture.PixelFormat() == pf24bit && saved.PixelFormat() == pf24bit &&
+         saved.Canvas().CopyMode() == cmSrcCopy && saved.Palette() == picture.Palette();
+}
+
+// The saved image: the frame drawn over a fill of bg (transparent frame) or
+// white. A picture that was converted for this drawing only (spare) gives
+// its buffer instead of being copied.
 void SaveFrameImage(TExportComposition& composition, const TBitmap& picture, std::optional<TColor> key, bool transparent,
-                    TColor bg, TPoint at) {
+                    TColor bg, TPoint at, TBitmap* spare) {
   TBitmap& saved = composition.SavedImage;
+  if (spare == &picture && SavedImageIsPicture(saved, picture, key)) {
+    saved.ExchangeImage(*spare);
+    composition.SavedPosition = at;
+    return;
+  }
   saved.SetPixelFormat(pf24bit);
   if (saved.Width() != picture.Width() || saved.Height() != picture.Height()) saved.SetSize(picture.Width(), picture.Height());
   if (key || picture.PixelFormat() != pf24bit) FillArea(saved, Rect(0, 0, picture.Width(), picture.Height()), transparent ? bg : clWhite);
@@ -187,7 +201,7 @@ void DrawFrame(TBitmap& target, bool clear, TColor bg, const TSetOfBitmapsItem& 
   const TPoint at = PlaceOf(frame, composition);
   DrawKeyed(target, at.X, at.Y, picture, key);
 
-  if (saveImage && frame.Disposal != 3) SaveFrameImage(composition, picture, key, frame.Transparent != 0, bg, at);
+  if (saveImage && frame.Disposal != 3) SaveFrameImage(composition, picture, key, frame.Transparent != 0, bg, at, &converted);
 }
 
 // The saved image after the frame was drawn (nothing changes after a frame that restores the previous one).
@@ -195,7 +209,8 @@ void FollowWithSavedImage(const TSetOfBitmapsItem& frame, TColor bg, TExportComp
   if (!frame.Bitmap || frame.Disposal == 3) return;
   TBitmap converted;
   const TBitmap& picture = PictureOf(frame, converted);
-  SaveFrameImage(composition, picture, KeyOf(frame, picture), frame.Transparent != 0, bg, PlaceOf(frame, composition));
+  SaveFrameImage(composition, picture, KeyOf(frame, picture), frame.Transparent != 0, bg, PlaceOf(frame, composition),
+                 &converted);
 }
 
 }  // namespace
@@ -281,11 +296,19 @@ struct TRows {
   std::int64_t stride;
 };
 
-// The part of the frame's rectangle that lies on the composition.
+// The rectangle a frame's bitmap takes (the composition's coordinates).
+TRect AreaOf(const TSetOfBitmapsItem& frame) {
+  return Bounds(frame.Left, frame.Top, frame.Bitmap->Width(), frame.Bitmap->Height());
+}
+
+// The part of a frame's rectangle that lies on the composition.
+TRect VisiblePart(const TBitmap& composition, const TRect& place) {
+  return Rect(std::max(place.Left, 0), std::max(place.Top, 0), std::min(place.Right, composition.Width()),
+              std::min(place.Bottom, composition.Height()));
+}
+
 TRect VisiblePart(const TBitmap& composition, const TSetOfBitmapsItem& frame) {
-  const int w = frame.Bitmap->Width(), h = frame.Bitmap->Height();
-  return Rect(std::max(frame.Left, 0), std::max(frame.Top, 0), std::min(frame.Left + w, composition.Width()),
-              std::min(frame.Top + h, composition.Height()));
+  return VisiblePart(composition, AreaOf(frame));
 }
 
 // The rectangle (in frame coordinates) of the frame's pixels whose
@@ -322,10 +345,9 @@ struct TExactChangeTest {
 };
 
 template <typename TTest>
-TRect ChangedRect(const TBitmap& before, const TBitmap& after, const TSetOfBitmapsItem& frame, TTest changes,
-                  const TSpans* spans) {
+TRect ChangedRect(const TBitmap& before, const TBitmap& after, const TRect& place, TTest changes, const TSpans* spans) {
   const TRows b(before), a(after);
-  const TRect visible = VisiblePart(before, frame);
+  const TRect visible = VisiblePart(before, place);
   TRect changed{0, 0, 0, 0};
   if (visible.IsEmpty()) return changed;
   int left = visible.Right, right = visible.Left - 1, top = -1, bottom = -1;
@@ -347,7 +369,7 @@ TRect ChangedRect(const TBitmap& before, const TBitmap& after, const TSetOfBitma
     right = std::max(right, last);
   }
   if (top < 0) return changed;
-  return Rect(left - frame.Left, top - frame.Top, right + 1 - frame.Left, bottom + 1 - frame.Top);
+  return Rect(left - place.Left, top - place.Top, right + 1 - place.Left, bottom + 1 - place.Top);
 }
 
 // Widens one side of the changed rectangle to two pixels: forwards when they
@@ -361,24 +383,21 @@ void WidenToTwo(std::int32_t& low, std::int32_t& high, int extent) {
   }
 }
 
-// Cuts the frame's 24-bit bitmap to the rectangle (frame coordinates, inside it).
-void CutToRect(TMinGDIBitmap& bitmap, const TRect& r) {
-  const std::int64_t stride = bitmap.RowBytes();
-  std::uint8_t* base = bitmap.ScanLine(0);
-  for (int row = 0; row < r.Height(); ++row)
-    std::memmove(base + row * stride, base + (row + r.Top) * stride + r.Left * 3,
-                 static_cast<std::size_t>(r.Width()) * 3);
-  bitmap.SetSize(r.Width(), r.Height());
+// The changed rectangle (frame coordinates) widened to at least two pixels
+// each way, within a frame of the size.
+TRect CropRect(TRect r, int w, int h) {
+  WidenToTwo(r.Left, r.Right, w);
+  WidenToTwo(r.Top, r.Bottom, h);
+  return r;
 }
 
 // Cuts the frame to the rectangle (frame coordinates), widened to at least
 // two pixels each way, and moves it there; false when that is the whole frame.
 bool CropFrame(TSetOfBitmapsItem& frame, TRect r) {
   const int w = frame.Bitmap->Width(), h = frame.Bitmap->Height();
-  WidenToTwo(r.Left, r.Right, w);
-  WidenToTwo(r.Top, r.Bottom, h);
+  r = CropRect(r, w, h);
   if (r == Rect(0, 0, w, h)) return false;
-  CutToRect(*frame.Bitmap, r);
+  frame.Bitmap->CropTo(r);
   frame.Left += r.Left;
   frame.Top += r.Top;
   return true;
@@ -454,20 +473,32 @@ std::vector<std::uint8_t> UnchangedPixels(const TBitmap& before, const TBitmap& 
 
 // The spans in which the picture differs from the one remembered, which
 // then takes the picture's pixels.
-TSpans FollowWanted(TBitmap& wanted, const TBitmap& picture) {
-  const int w = picture.Width();
+// Only the part given can differ (the whole picture when none is).
+TSpans FollowWanted(TBitmap& wanted, const TBitmap& picture, const TRect* differing = nullptr) {
+  const TRect part = differing != nullptr ? VisiblePart(picture, *differing) : Rect(0, 0, picture.Width(), picture.Height());
   TSpans spans(static_cast<std::size_t>(picture.Height()), {0, -1});
-  for (int y = 0; y < picture.Height(); ++y) {
-    const std::uint8_t* a = picture.ScanLine(y);
-    std::uint8_t* b = wanted.ScanLine(y);
-    const auto bytes = static_cast<std::size_t>(w) * 3;
+  if (part.IsEmpty()) return spans;
+  const auto bytes = static_cast<std::size_t>(part.Width()) * 3;
+  for (int y = part.Top; y < part.Bottom; ++y) {
+    const std::uint8_t* a = picture.ScanLine(y) + 3 * static_cast<std::size_t>(part.Left);
+    std::uint8_t* b = wanted.ScanLine(y) + 3 * static_cast<std::size_t>(part.Left);
     if (std::memcmp(a, b, bytes) == 0) continue;
     const int first = static_cast<int>(FirstDifferentByte(a, b, bytes) / 3);
     const int last = static_cast<int>(LastDifferentByte(a, b, bytes) / 3);
-    spans[static_cast<std::size_t>(y)] = {first, last};
+    spans[static_cast<std::size_t>(y)] = {part.Left + first, part.Left + last};
     std::memcpy(b + 3 * first, a + 3 * first, static_cast<std::size_t>(last - first + 1) * 3);
   }
   return spans;
+}
+
+// Makes target (24-bit) a copy of the part of the 24-bit source.
+void CopyPart(TBitmap& target, const TBitmap& source, const TRect& part) {
+  // Emptied first, so that resizing keeps none of what is overwritten anyway.
+  target.SetSize(0, 0);
+  target.SetSize(part.Width(), part.Height());
+  const auto bytes = static_cast<std::size_t>(part.Width()) * 3;
+  for (int y = 0; y < part.Height(); ++y)
+    std::memcpy(target.ScanLine(y), source.ScanLine(part.Top + y) + 3 * static_cast<std::size_t>(part.Left), bytes);
 }
 
 void MakeComposition(TBitmap& bitmap, int width, int height) {
@@ -504,6 +535,27 @@ void TFrameReducer::Add(std::unique_ptr<TSetOfBitmapsItem> frame) {
   bool dropped = false, reshaped = false;
   if (!frame->Bitmap->Empty()) Reduce(*frame, dropped, reshaped);
   if (dropped) return;
+  Keep(std::move(frame), reshaped);
+}
+
+void TFrameReducer::AddChange(std::unique_ptr<TSetOfBitmapsItem> frame, const TBitmap& whole, const TRect& changed) {
+  if (!frame->Bitmap) frame->Bitmap = std::make_unique<TMinGDIBitmap>();
+  if (taken_ == 0 || !ReducesFromChange(*frame, whole)) {
+    // The frame made whole, as Add takes it.
+    frame->Bitmap->CopyImageFrom(whole);
+    frame->Left = 0;
+    frame->Top = 0;
+    Add(std::move(frame));
+    return;
+  }
+  ++taken_;
+  bool dropped = false, reshaped = false;
+  ReduceChange(*frame, whole, changed, dropped, reshaped);
+  if (dropped) return;
+  Keep(std::move(frame), reshaped);
+}
+
+void TFrameReducer::Keep(std::unique_ptr<TSetOfBitmapsItem> frame, bool reshaped) {
   ShowKept(*frame, reshaped);
   sink_(std::move(previous_));
   previous_ = std::move(frame);
@@ -567,7 +619,7 @@ void TFrameReducer::ReduceOnClearedCanvas(TSetOfBitmapsItem& frame, bool& droppe
   const bool changed = VisiblyChanged(*shown_, *trial_, key, TChangeTest{mapper_});
   if (options_.Shrink) {
     // The pixels the cleared canvas does not show already.
-    CropFrame(frame, ChangedRect(cleared_, *trial_, frame, TExactChangeTest{}, nullptr));
+    CropFrame(frame, ChangedRect(cleared_, *trial_, AreaOf(frame), TExactChangeTest{}, nullptr));
   }
   if (options_.RemoveIdenticalFrames && !changed) {
     previous.Delay += frame.Delay;
@@ -608,7 +660,7 @@ void TFrameReducer::Reduce(TSetOfBitmapsItem& frame, bool& dropped, bool& reshap
   else
     wanted_.SetSize(0, 0);
 
-  TRect changed = ChangedRect(*shown_, after, frame, TChangeTest{mapper_}, spans ? &*spans : nullptr);
+  TRect changed = ChangedRect(*shown_, after, AreaOf(frame), TChangeTest{mapper_}, spans ? &*spans : nullptr);
   const bool wasChanged = !changed.IsEmpty();
   const std::uint8_t disposals[2] = {previous.Disposal, frame.Disposal};
 
@@ -652,6 +704,48 @@ void TFrameReducer::Reduce(TSetOfBitmapsItem& frame, bool& dropped, bool& reshap
     // The viewer shows the frame in the palette's colours.
     reshaped = true;
   }
+}
+
+bool TFrameReducer::ReducesFromChange(const TSetOfBitmapsItem& frame, const TBitmap& whole) const {
+  // Exactly the frames for which Reduce would compare the whole frame as it
+  // is with the one wanted before, crop it and map it: outside the changed
+  // part nothing differs from the frame before, so nothing would be found.
+  return mapper_ != nullptr && options_.Shrink && !options_.RemoveIdenticalPixels && !options_.SceneTransparent &&
+         previous_ != nullptr && previous_->Disposal == 0 && frame.Disposal == 0 && frame.Transparent == 0 &&
+         composition_.Origin.X == 0 && composition_.Origin.Y == 0 && !whole.Empty() &&
+         whole.PixelFormat() == pf24bit && whole.Width() == shown_->Width() && whole.Height() == shown_->Height() &&
+         wanted_.Width() == whole.Width() && wanted_.Height() == whole.Height();
+}
+
+void TFrameReducer::ReduceChange(TSetOfBitmapsItem& frame, const TBitmap& whole, const TRect& changed, bool& dropped,
+                                 bool& reshaped) {
+  TSetOfBitmapsItem& previous = *previous_;
+  after_ = &whole;
+  const TRect all = Rect(0, 0, whole.Width(), whole.Height());
+  const TSpans spans = FollowWanted(wanted_, whole, &changed);
+  const TRect shown = ChangedRect(*shown_, whole, all, TChangeTest{mapper_}, &spans);
+  if (shown.IsEmpty() && options_.RemoveIdenticalFrames) {
+    previous.Delay += frame.Delay;
+    dropped = true;
+    return;
+  }
+  const TRect kept = shown.IsEmpty() ? all : CropRect(shown, all.Right, all.Bottom);
+  if (kept == all) {
+    frame.Bitmap->CopyImageFrom(whole);
+    frame.Left = 0;
+    frame.Top = 0;
+  } else {
+    CopyPart(*frame.Bitmap, whole, kept);
+    frame.Left = kept.Left;
+    frame.Top = kept.Top;
+  }
+  if (!shown.IsEmpty()) {
+    frame.Disposal = 0;
+    previous.Disposal = 0;
+  }
+  mapper_->Map(frame, nullptr);
+  // The viewer shows the frame in the palette's colours.
+  reshaped = true;
 }
 
 void TFrameReducer::ShowKept(const TSetOfBitmapsItem& frame, bool reshaped) {

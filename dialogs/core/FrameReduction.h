@@ -115,6 +115,12 @@ class TFrameReducer {
   void SetMapper(TFrameColorMapper* mapper) { mapper_ = mapper; }
   // Takes the next frame (made 24-bit).
   void Add(std::unique_ptr<TSetOfBitmapsItem> frame);
+  // Takes the next frame as the part of it that differs from the frame
+  // taken before: whole is the frame (24-bit, at the composition's origin),
+  // changed the rectangle outside which it is that frame pixel for pixel,
+  // and frame's bitmap is replaced by what the pass keeps of whole. Only the
+  // changed part is compared where the pass allows it.
+  void AddChange(std::unique_ptr<TSetOfBitmapsItem> frame, const TBitmap& whole, const TRect& changed);
   // Hands on the last frame held back.
   void Finish();
   // Frames taken so far.
@@ -122,6 +128,15 @@ class TFrameReducer {
 
  private:
   void Reduce(TSetOfBitmapsItem& frame, bool& dropped, bool& reshaped);
+  // Whether a frame (not the first) whose whole picture is given can be
+  // reduced from its changed part alone: an opaque frame over an opaque one,
+  // cropped and mapped, with nothing but the frame changing what is shown.
+  bool ReducesFromChange(const TSetOfBitmapsItem& frame, const TBitmap& whole) const;
+  // Reduce for such a frame: the bitmap becomes the part of whole it keeps.
+  void ReduceChange(TSetOfBitmapsItem& frame, const TBitmap& whole, const TRect& changed, bool& dropped,
+                    bool& reshaped);
+  // Hands on the previous frame and holds this one, after it was reduced.
+  void Keep(std::unique_ptr<TSetOfBitmapsItem> frame, bool reshaped);
   // A frame of a transparent scene: drawn over the previous one cleared.
   void ReduceOnClearedCanvas(TSetOfBitmapsItem& frame, bool& dropped, bool& reshaped);
   void ShowKept(const TSetOfBitmapsItem& frame, bool reshaped);

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 TBitmap* Make(TBitmap& b, int w, int h, TPixelFormat f) {
   b.SetPixelFormat(f);
@@ -109,4 +112,129 @@ TEST(BitmapCopies, AssignIsDeep) {
   EXPECT_EQ(b.PixelFormat(), pf8bit);
   EXPECT_TRUE(b.Transparent());
   EXPECT_EQ(b.Palette(), a.Palette());
+}
+
+namespace {
+
+// A bitmap of the format whose every pixel holds a value of its own (an
+// index, or the bytes of a colour), padding left as the bitmap makes it.
+void FillWithPattern(TBitmap& b, int w, int h, TPixelFormat f) {
+  Make(b, w, h, f);
+  const int bits = b.BitCount();
+  for (int y = 0; y < h; ++y) {
+    std::uint8_t* row = b.ScanLine(y);
+    for (int x = 0; x < w; ++x) {
+      if (bits <= 8) {
+        WriteIndex(row, x, bits, (x * 7 + y * 3) & ((1 << bits) - 1));
+      } else {
+        for (int k = 0; k < bits / 8; ++k) row[x * (bits / 8) + k] = static_cast<std::uint8_t>(x * 13 + y * 5 + k * 101);
+      }
+    }
+  }
+}
+
+// The stored value of a pixel: its index, or its bytes.
+std::uint32_t StoredValue(const TBitmap& b, int x, int y) {
+  const std::uint8_t* row = b.ScanLine(y);
+  const int bits = b.BitCount();
+  if (bits <= 8) return static_cast<std::uint32_t>(ReadIndex(row, x, bits));
+  std::uint32_t v = 0;
+  for (int k = 0; k < bits / 8; ++k) v |= std::uint32_t{row[x * (bits / 8) + k]} << (8 * k);
+  return v;
+}
+
+struct TCropCase {
+  TPixelFormat format;
+  TRect part;
+};
+
+class BitmapCrop : public ::testing::TestWithParam<TCropCase> {};
+
+}  // namespace
+
+// Cropping keeps exactly the pixels of the part that lies on the image, at
+// the top left, with zero padding, whether it moves them in place (a large
+// part) or into a buffer of their own (a small one).
+TEST_P(BitmapCrop, KeepsThePartPixelForPixelWithZeroPadding) {
+  const TCropCase c = GetParam();
+  const int w = 37, h = 23;
+  TBitmap original, cropped;
+  FillWithPattern(original, w, h, c.format);
+  FillWithPattern(cropped, w, h, c.format);
+  cropped.CropTo(c.part);
+  const TRect on = Rect(std::max(c.part.Left, 0), std::max(c.part.Top, 0), std::min(c.part.Right, w),
+                        std::min(c.part.Bottom, h));
+  const int cw = std::max(on.Width(), 0), ch = std::max(on.Height(), 0);
+  ASSERT_EQ(cropped.Width(), cw > 0 && ch > 0 ? cw : 0);
+  ASSERT_EQ(cropped.Height(), cw > 0 && ch > 0 ? ch : 0);
+  EXPECT_EQ(cropped.PixelFormat(), c.format);
+  EXPECT_EQ(cropped.Palette(), original.Palette());
+  if (cropped.Empty()) return;
+  const std::size_t used = (static_cast<std::size_t>(cw) * static_cast<std::size_t>(cropped.BitCount()) + 7) / 8;
+  for (int y = 0; y < ch; ++y) {
+    for (int x = 0; x < cw; ++x)
+      ASSERT_EQ(StoredValue(cropped, x, y), StoredValue(original, on.Left + x, on.Top + y)) << x << "," << y;
+    if (cropped.BitCount() < 8) continue;  // a partly used last byte keeps its unused bits as written
+    const std::uint8_t* row = static_cast<const TBitmap&>(cropped).ScanLine(y);
+    for (std::size_t i = used; i < static_cast<std::size_t>(cropped.RowBytes()); ++i) ASSERT_EQ(row[i], 0) << y;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FormatsAndParts, BitmapCrop,
+    ::testing::ValuesIn([] {
+      std::vector<TCropCase> cases;
+      const TRect parts[] = {
+          Rect(0, 0, 37, 23),    // all of it
+          Rect(1, 0, 37, 23),    // one column less: rows move left in place
+          Rect(3, 2, 35, 21),    // most of it, in place
+          Rect(20, 15, 25, 18),  // a small part, into a buffer of its own
+          Rect(-5, -5, 4, 3),    // clipped at the top left
+          Rect(30, 20, 50, 40),  // clipped at the bottom right
+          Rect(10, 10, 10, 20),  // empty
+          Rect(40, 0, 50, 5),    // beside the image
+      };
+      for (const TPixelFormat f : {pf1bit, pf4bit, pf8bit, pf24bit, pf32bit})
+        for (const TRect& r : parts) cases.push_back({f, r});
+      return cases;
+    }()));
+
+TEST(BitmapCopies, CopyImageFromTakesTheImageAndKeepsTransparency) {
+  TBitmap source, target;
+  FillWithPattern(source, 9, 4, pf8bit);
+  source.SetTransparentColor(clRed);
+  Make(target, 30, 30, pf24bit);  // a larger buffer is reused
+  target.SetTransparentColor(clBlue);
+  target.CopyImageFrom(source);
+  ASSERT_EQ(target.Width(), 9);
+  ASSERT_EQ(target.Height(), 4);
+  EXPECT_EQ(target.PixelFormat(), pf8bit);
+  EXPECT_EQ(target.Palette(), source.Palette());
+  EXPECT_EQ(target.TransparentColor(), clBlue);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 9; ++x) EXPECT_EQ(StoredValue(target, x, y), StoredValue(source, x, y));
+  source.SetPixel(0, 0, clWhite);  // a copy, not a share
+  EXPECT_NE(target.Pixel(0, 0), source.Pixel(0, 0));
+}
+
+TEST(BitmapCopies, ExchangeImageSwapsImagesAndKeepsEachOnesTransparency) {
+  TBitmap a, b, aCopy, bCopy;
+  FillWithPattern(a, 5, 3, pf24bit);
+  FillWithPattern(b, 7, 2, pf4bit);
+  aCopy.Assign(&a);
+  bCopy.Assign(&b);
+  a.SetTransparentColor(clRed);
+  b.SetTransparentColor(clBlue);
+  a.ExchangeImage(b);
+  ASSERT_EQ(a.Width(), 7);
+  ASSERT_EQ(b.Width(), 5);
+  EXPECT_EQ(a.PixelFormat(), pf4bit);
+  EXPECT_EQ(b.PixelFormat(), pf24bit);
+  EXPECT_EQ(a.Palette(), bCopy.Palette());
+  EXPECT_EQ(a.TransparentColor(), clRed);
+  EXPECT_EQ(b.TransparentColor(), clBlue);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 7; ++x) EXPECT_EQ(StoredValue(a, x, y), StoredValue(bCopy, x, y));
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x) EXPECT_EQ(StoredValue(b, x, y), StoredValue(aCopy, x, y));
 }

@@ -383,3 +383,162 @@ TEST_F(FrameReduction, ATransparentFrameLeavesOutExactlyItsKeyColourAndWithoutIt
   EXPECT_EQ(target.Pixel(1, 0), clGreen);
   EXPECT_EQ(target.Pixel(2, 0), clWhite);
 }
+
+// ---- Frames given as their changes ----------------------------------------------------------
+
+namespace {
+
+// A 24-bit picture of a patterned background with blocks of colour.
+std::unique_ptr<TBitmap> BlockPicture(int w, int h, const std::vector<std::pair<TRect, TColor>>& blocks) {
+  auto picture = std::make_unique<TBitmap>();
+  picture->SetPixelFormat(pf24bit);
+  picture->SetSize(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      picture->SetPixel(x, y, RGB(static_cast<std::uint8_t>(x * 5), static_cast<std::uint8_t>(y * 7),
+                                  static_cast<std::uint8_t>((x + y) * 3)));
+  for (const auto& [r, color] : blocks) {
+    picture->Canvas().Brush().Color = color;
+    picture->Canvas().FillRect(r);
+  }
+  return picture;
+}
+
+// Pictures in which blocks move at random, with repeated pictures, changes
+// below the threshold, changes at every edge and corner, and pictures that
+// change all over.
+std::vector<std::unique_ptr<TBitmap>> ChangingPictures(unsigned seed, int w, int h) {
+  std::mt19937 random(seed);
+  const auto coordinate = [&](int limit) { return static_cast<int>(random() % static_cast<unsigned>(limit)); };
+  std::vector<std::pair<TRect, TColor>> blocks;
+  std::vector<std::unique_ptr<TBitmap>> pictures;
+  pictures.push_back(BlockPicture(w, h, blocks));
+  for (int i = 1; i < 24; ++i) {
+    switch (random() % 7) {
+      case 0: break;  // the same picture again
+      case 1:         // a change too small to see
+        blocks.push_back({Bounds(coordinate(w), coordinate(h), 3, 2), RGB(100, 100, 100)});
+        blocks.push_back({Bounds(blocks.back().first.Left, blocks.back().first.Top, 3, 2), RGB(101, 102, 100)});
+        break;
+      case 2:  // a pixel at a corner, where the crop widens backwards
+        blocks.push_back({Bounds(random() % 2 ? w - 1 : 0, random() % 2 ? h - 1 : 0, 1, 1),
+                          RGB(static_cast<std::uint8_t>(random()), 0, 255)});
+        break;
+      case 3:  // everything
+        blocks.clear();
+        blocks.push_back({Rect(0, 0, w, h), RGB(static_cast<std::uint8_t>(random()), 90, 30)});
+        break;
+      default:  // a block appears or moves
+        if (!blocks.empty() && random() % 2) blocks.erase(blocks.begin());
+        blocks.push_back({Bounds(coordinate(w) - 4, coordinate(h) - 4, 3 + coordinate(12), 3 + coordinate(9)),
+                          RGB(static_cast<std::uint8_t>(random()), static_cast<std::uint8_t>(random()), 200)});
+        break;
+    }
+    pictures.push_back(BlockPicture(w, h, blocks));
+  }
+  return pictures;
+}
+
+// The smallest rectangle outside which two pictures are the same.
+TRect DifferingRect(const TBitmap& a, const TBitmap& b) {
+  TRect r{a.Width(), a.Height(), 0, 0};
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x)
+      if (a.Pixel(x, y) != b.Pixel(x, y)) r = Rect(std::min(r.Left, x), std::min(r.Top, y), std::max(r.Right, x + 1), std::max(r.Bottom, y + 1));
+  return r.IsEmpty() ? Rect(0, 0, 0, 0) : r;
+}
+
+// What a kept frame is, as the GIF takes it.
+struct TKeptFrame {
+  int left, top, width, height, delay;
+  std::uint8_t disposal, transparent;
+  TPixelFormat format;
+  std::vector<TColor> pixels;
+  bool operator==(const TKeptFrame&) const = default;
+};
+
+TKeptFrame Described(const TSetOfBitmapsItem& item) {
+  const TBitmap& b = *item.Bitmap;
+  TKeptFrame kept{item.Left, item.Top, b.Width(), b.Height(), item.Delay, item.Disposal, item.Transparent,
+                  b.PixelFormat(), {}};
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width(); ++x) kept.pixels.push_back(b.Pixel(x, y));
+  return kept;
+}
+
+bool SamePictures(const TBitmap& a, const TBitmap& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x)
+      if (a.Pixel(x, y) != b.Pixel(x, y)) return false;
+  return true;
+}
+
+struct TChangeCase {
+  unsigned seed;
+  bool shrink, removePixels, removeFrames;
+};
+
+// The frames a pass keeps of the pictures, each given whole or (after the
+// first) as the part that differs from the picture before.
+std::vector<TKeptFrame> Reduced(const std::vector<std::unique_ptr<TBitmap>>& pictures, const TChangeCase& c,
+                                bool asChanges, TExportComposition& composition) {
+  const int w = pictures.front()->Width(), h = pictures.front()->Height();
+  TOptimizeOptions options;
+  options.Shrink = c.shrink;
+  options.RemoveIdenticalPixels = c.removePixels;
+  options.RemoveIdenticalFrames = c.removeFrames;
+  TFrameColorMapper mapper(pkAdaptive, 256, nullptr, c.removePixels);
+  mapper.SetSharedPalette(BrowserPalette());
+  std::vector<TKeptFrame> kept;
+  TFrameReducer reducer(options, composition, w, h,
+                        [&](std::unique_ptr<TSetOfBitmapsItem> item) { kept.push_back(Described(*item)); });
+  reducer.SetMapper(&mapper);
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    auto item = SolidItem(1, 1, clBlack, 10 + static_cast<int>(i));
+    const TBitmap& picture = *pictures[i];
+    if (!asChanges) {
+      item->Bitmap->Assign(&picture);
+      reducer.Add(std::move(item));
+      continue;
+    }
+    const TRect changed = i == 0 ? Rect(0, 0, w, h) : DifferingRect(*pictures[i - 1], picture);
+    item->Bitmap->Assign(&picture);
+    item->Bitmap->CropTo(changed);
+    item->Left = changed.Left;
+    item->Top = changed.Top;
+    reducer.AddChange(std::move(item), picture, changed);
+  }
+  reducer.Finish();
+  return kept;
+}
+
+class FramesGivenAsChanges : public testing::TestWithParam<TChangeCase> {};
+
+}  // namespace
+
+// A frame given as the part that changed is kept exactly as the whole frame
+// would be: the same crops, drops, delays, disposals and palette pixels, and
+// the same saved image after the pass.
+TEST_P(FramesGivenAsChanges, AreKeptExactlyAsTheWholeFramesWouldBe) {
+  const TChangeCase c = GetParam();
+  const auto pictures = ChangingPictures(c.seed, 40, 28);
+  TExportComposition wholeComposition, changeComposition;
+  const std::vector<TKeptFrame> whole = Reduced(pictures, c, false, wholeComposition);
+  const std::vector<TKeptFrame> changes = Reduced(pictures, c, true, changeComposition);
+  ASSERT_EQ(changes.size(), whole.size());
+  for (std::size_t i = 0; i < whole.size(); ++i) EXPECT_TRUE(changes[i] == whole[i]) << "frame " << i;
+  EXPECT_EQ(changeComposition.SavedPosition.X, wholeComposition.SavedPosition.X);
+  EXPECT_EQ(changeComposition.SavedPosition.Y, wholeComposition.SavedPosition.Y);
+  ASSERT_EQ(changeComposition.SavedImage.Width(), wholeComposition.SavedImage.Width());
+  ASSERT_EQ(changeComposition.SavedImage.Height(), wholeComposition.SavedImage.Height());
+  EXPECT_TRUE(SamePictures(changeComposition.SavedImage, wholeComposition.SavedImage));
+}
+
+INSTANTIATE_TEST_SUITE_P(SeedsAndReductions, FramesGivenAsChanges, testing::ValuesIn([] {
+                           std::vector<TChangeCase> cases;
+                           for (unsigned seed = 1; seed <= 6; ++seed)
+                             for (int options = 1; options < 8; ++options)
+                               cases.push_back({seed, (options & 1) != 0, (options & 2) != 0, (options & 4) != 0});
+                           return cases;
+                         }()));
