@@ -23,18 +23,35 @@ const char* const SCannotCreateGifFile = "Cannot create GIF file";
 
 namespace {
 
-// Adds the seconds between its creation and its end to a stage time.
+// Adds the seconds between its creation and its end to a stage time. A
+// stage timed within another one pauses it, so that the stages' times add
+// up to the whole and none is counted twice.
 class TStageTimer {
  public:
-  explicit TStageTimer(double& total) : total_(total), start_(std::chrono::steady_clock::now()) {}
-  ~TStageTimer() { total_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count(); }
+  explicit TStageTimer(double& total) : total_(total), outer_(running_), start_(Now()) {
+    if (outer_ != nullptr) outer_->Pause(start_);
+    running_ = this;
+  }
+  ~TStageTimer() {
+    const auto now = Now();
+    Pause(now);
+    running_ = outer_;
+    if (outer_ != nullptr) outer_->start_ = now;
+  }
   TStageTimer(const TStageTimer&) = delete;
   TStageTimer& operator=(const TStageTimer&) = delete;
 
  private:
+  static std::chrono::steady_clock::time_point Now() { return std::chrono::steady_clock::now(); }
+  void Pause(std::chrono::steady_clock::time_point now) { total_ += std::chrono::duration<double>(now - start_).count(); }
+
+  static thread_local TStageTimer* running_;
   double& total_;
+  TStageTimer* outer_;
   std::chrono::steady_clock::time_point start_;
 };
+
+thread_local TStageTimer* TStageTimer::running_ = nullptr;
 
 // Ends a long step's progress display however the step ends.
 struct TProgressEnd {
