@@ -1,3 +1,5 @@
+#include <chrono>
+#include <cstdio>
 #include "imaging/CreatePaletteU.h"
 
 #include "imaging/ColorTbl.h"
@@ -16,6 +18,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 HWND PaletteProgressWindow = 0;
 
@@ -330,6 +333,73 @@ std::size_t NearestMergeCandidate(const TLivingCells& alive, std::size_t a) {
   return nearest;
 }
 
+// The entries of a grid's cells, stored cell after cell in one array with
+// room for half as many again in each cell that had some, so that a search
+// of neighbouring cells reads neighbouring memory. An entry that finds its
+// cell full spills into a list of that cell's own. The order of a cell's
+// entries changes as they come and go.
+template <typename TEntry>
+class TGridCells {
+ public:
+  // homes[k]: the cell of entry k, which is entries[k].
+  TGridCells(std::size_t cells, const std::vector<std::uint32_t>& homes, const std::vector<TEntry>& entries)
+      : begin_(cells + 1, 0), size_(cells, 0), spilled_(cells, false), at_(entries.size()) {
+    for (const std::uint32_t home : homes) ++size_[home];
+    std::uint32_t next = 0;
+    for (std::size_t c = 0; c < cells; ++c) {
+      begin_[c] = next;
+      next += size_[c] + (size_[c] + 1) / 2;
+      size_[c] = 0;
+    }
+    begin_[cells] = next;
+    slots_.resize(next);
+    for (std::size_t k = 0; k < entries.size(); ++k) Insert(homes[k], entries[k]);
+  }
+
+  template <typename Visit>
+  void ForEach(std::uint32_t cell, Visit&& visit) const {
+    const TEntry* first = slots_.data() + begin_[cell];
+    for (const TEntry* e = first; e != first + size_[cell]; ++e) visit(*e);
+    if (spilled_[cell])
+      for (const TEntry& e : spills_.at(cell)) visit(e);
+  }
+
+  void Insert(std::uint32_t cell, const TEntry& entry) {
+    if (begin_[cell] + size_[cell] < begin_[cell + 1]) {
+      const std::uint32_t slot = begin_[cell] + size_[cell]++;
+      slots_[slot] = entry;
+      at_[entry.k] = slot;
+      return;
+    }
+    std::vector<TEntry>& spill = spills_[cell];
+    at_[entry.k] = kSpilt;
+    spill.push_back(entry);
+    spilled_[cell] = true;
+  }
+
+  void Erase(std::uint32_t cell, std::uint32_t k) {
+    if (at_[k] == kSpilt) {
+      std::vector<TEntry>& spill = spills_.at(cell);
+      *std::find_if(spill.begin(), spill.end(), [&](const TEntry& e) { return e.k == k; }) = spill.back();
+      spill.pop_back();
+      spilled_[cell] = !spill.empty();
+      return;
+    }
+    const std::uint32_t last = begin_[cell] + --size_[cell];
+    slots_[at_[k]] = slots_[last];
+    at_[slots_[last].k] = at_[k];
+  }
+
+ private:
+  static constexpr std::uint32_t kSpilt = std::numeric_limits<std::uint32_t>::max();
+
+  std::vector<std::uint32_t> begin_, size_;  // each cell's first slot and its living entries
+  std::vector<TEntry> slots_;
+  std::vector<bool> spilled_;
+  std::unordered_map<std::uint32_t, std::vector<TEntry>> spills_;
+  std::vector<std::uint32_t> at_;  // each entry's slot, or kSpilt
+};
+
 // The living cells of a pass sorted into a grid over the weighted colour
 // space, so that the nearest candidate is searched among the colours around a
 // cell's own. A grid cell spans 8 red, 4 green and 22 blue levels: about 240,
@@ -346,8 +416,13 @@ class TColorGrid {
       bins_[i] = (255 / span_[i]) + 1;
       for (int level = 0; level < 256; ++level) binOf_[i][static_cast<std::size_t>(level)] = level / span_[i];
     }
-    cells_.resize(static_cast<std::size_t>(bins_[0]) * static_cast<std::size_t>(bins_[1]) * static_cast<std::size_t>(bins_[2]));
-    for (std::size_t k = 0; k < alive.Size(); ++k) Place(k);
+    std::vector<TEntry> entries(alive.Size());
+    for (std::size_t k = 0; k < alive.Size(); ++k) {
+      home_[k] = CellOf(Bins(alive.r[k], alive.g[k], alive.b[k]));
+      entries[k] = EntryOf(k);
+    }
+    cells_.emplace(static_cast<std::size_t>(bins_[0]) * static_cast<std::size_t>(bins_[1]) * static_cast<std::size_t>(bins_[2]),
+                   home_, entries);
     counts_.assign(alive.count.begin(), alive.count.end());
     std::sort(counts_.begin(), counts_.end());
     counts_.erase(std::unique(counts_.begin(), counts_.end()), counts_.end());
@@ -383,8 +458,9 @@ class TColorGrid {
     // where the search starts.
     const std::uint32_t own = CellOf(at);
     std::int64_t lastTwin = -1;
-    for (const TEntry& e : cells_[own])
+    cells_->ForEach(own, [&](const TEntry& e) {
       if (candidate(e) && e.r == mr && e.g == mg && e.b == mb) lastTwin = std::max<std::int64_t>(lastTwin, e.k);
+    });
     const std::uint32_t first = static_cast<std::uint32_t>(lastTwin + 1);
 
     std::int64_t bestDistance = std::numeric_limits<std::int64_t>::max();
@@ -402,15 +478,15 @@ class TColorGrid {
             const std::array<int, 3> bins{at[0] + dr, at[1] + dg, at[2] + db};
             if (!Within(bins)) continue;
             inside = true;
-            for (const TEntry& e : cells_[CellOf(bins)]) {
-              if (e.k < first || !candidate(e)) continue;
+            cells_->ForEach(CellOf(bins), [&](const TEntry& e) {
+              if (e.k < first || !candidate(e)) return;
               const std::int64_t r = mr - e.r, g = mg - e.g, b = mb - e.b;
               const std::int64_t distance = r * r + g * g + b * b;
               if (distance < bestDistance || (distance == bestDistance && e.k < best)) {
                 bestDistance = distance;
                 best = e.k;
               }
-            }
+            });
           }
         }
       if (!inside) break;
@@ -432,20 +508,17 @@ class TColorGrid {
     std::int32_t r, g, b, count;
   };
 
+  TEntry EntryOf(std::size_t k) const {
+    return {static_cast<std::uint32_t>(k), alive_.r[k], alive_.g[k], alive_.b[k], alive_.count[k]};
+  }
   // Puts the living cell k into the grid cell of its colour.
   void Place(std::size_t k) {
-    const std::uint32_t home = CellOf(Bins(alive_.r[k], alive_.g[k], alive_.b[k]));
-    home_[k] = home;
-    cells_[home].push_back({static_cast<std::uint32_t>(k), alive_.r[k], alive_.g[k], alive_.b[k], alive_.count[k]});
+    home_[k] = CellOf(Bins(alive_.r[k], alive_.g[k], alive_.b[k]));
+    cells_->Insert(home_[k], EntryOf(k));
   }
   // Takes the living cell k out of its grid cell (the order there does not
   // matter: searches compare the cells' numbers).
-  void Unplace(std::size_t k) {
-    std::vector<TEntry>& entries = cells_[home_[k]];
-    const auto at = std::find_if(entries.begin(), entries.end(), [&](const TEntry& e) { return e.k == k; });
-    *at = entries.back();
-    entries.pop_back();
-  }
+  void Unplace(std::size_t k) { cells_->Erase(home_[k], static_cast<std::uint32_t>(k)); }
 
   std::array<int, 3> Bins(std::int32_t r, std::int32_t g, std::int32_t b) const {
     return {binOf_[0][static_cast<std::size_t>(r / kWeight[0])], binOf_[1][static_cast<std::size_t>(g / kWeight[1])],
@@ -495,7 +568,7 @@ class TColorGrid {
   const TLivingCells& alive_;
   std::array<int, 3> span_{}, bins_{};
   std::array<std::array<std::uint8_t, 256>, 3> binOf_{};  // a channel's level to its bin
-  std::vector<std::vector<TEntry>> cells_;
+  std::optional<TGridCells<TEntry>> cells_;
   std::vector<std::uint32_t> home_;  // the grid cell each living cell is in now
   std::vector<std::int32_t> counts_;  // the distinct counts of the pass, sorted
   std::vector<int> living_;           // living cells by count
@@ -516,6 +589,7 @@ void MergeListCounts(std::vector<TColorCount>& cells, int wanted, const std::fun
 
   TLivingCells alive;
   while (remaining > wanted) {
+    auto t0=std::chrono::steady_clock::now();
     alive.Collect(cells, n);
     std::optional<TColorGrid> grid;
     if (alive.Size() >= kGridFrom) grid.emplace(alive, alive.Size() >= kFineGridFrom);
@@ -539,6 +613,7 @@ void MergeListCounts(std::vector<TColorCount>& cells, int wanted, const std::fun
       merged = true;
     }
     if (afterPass) afterPass(remaining);
+    fprintf(stderr,"pass alive %zu -> %d  total %.2f ms\n", alive.Size(), remaining, std::chrono::duration<double,std::milli>(std::chrono::steady_clock::now()-t0).count());
     if (!merged) break;  // a single colour has nothing to merge with
   }
 }
