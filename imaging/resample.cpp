@@ -4,6 +4,7 @@
 #include "platform/Numeric.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -447,62 +448,150 @@ std::vector<std::pair<int, int>> PositionsReaching(const std::vector<std::pair<i
   return positions;
 }
 
-}  // namespace
-
-namespace {
-
 using TSpan = std::pair<int, int>;  // first and last, inclusive
 
 // Two changes this close together (in source pixels) are scaled again as one.
 constexpr int kJoinedGap = 16;
 
-// The spans of pixels in which two rows of 3-byte pixels differ, changes
-// closer than kJoinedGap joined.
+// The vertical pass is done again in blocks of this many channels (its
+// SIMD width), so each work row notes its changed channels per block.
+constexpr std::size_t kBlockChannels = 16;
+
+// Adds the pixels holding bytes firstByte .. lastByte (scanned from left to
+// right) to spans, joined with the last span when it is close enough.
+void AddDifference(std::vector<TSpan>& spans, std::size_t firstByte, std::size_t lastByte) {
+  const int first = static_cast<int>(firstByte / 3), last = static_cast<int>(lastByte / 3);
+  if (!spans.empty() && first - spans.back().second <= kJoinedGap) {
+    spans.back().second = std::max(spans.back().second, last);
+  } else {
+    spans.push_back({first, last});
+  }
+}
+
+// The spans of pixels in which two rows of 3-byte pixels differ, in order,
+// changes closer than kJoinedGap joined.
 void DifferingSpans(const std::uint8_t* a, const std::uint8_t* b, int width, std::vector<TSpan>& spans) {
   spans.clear();
   const std::size_t bytes = 3 * static_cast<std::size_t>(width);
+  // Most rows of a step are as they were: one comparison of the whole row settles them.
+  if (std::memcmp(a, b, bytes) == 0) return;
   std::size_t at = 0;
-  while (at < bytes) {
-    // The next differing byte, eight at a time.
-    while (at + 8 <= bytes && std::memcmp(a + at, b + at, 8) == 0) at += 8;
-    while (at < bytes && a[at] == b[at]) ++at;
-    if (at >= bytes) break;
-    const int x = static_cast<int>(at / 3);
-    if (!spans.empty() && x - spans.back().second <= kJoinedGap) {
-      spans.back().second = x;
+#if defined(__SSE2__)
+  for (; at + 16 <= bytes; at += 16) {
+    const auto same = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + at)),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + at)))));
+    if (same == 0xFFFFu) continue;
+    const unsigned differ = ~same & 0xFFFFu;
+    AddDifference(spans, at + static_cast<std::size_t>(std::countr_zero(differ)),
+                  at + static_cast<std::size_t>(std::bit_width(differ)) - 1);
+  }
+#endif
+  for (; at < bytes; ++at)
+    if (a[at] != b[at]) AddDifference(spans, at, at);
+}
+
+// The target positions whose windows read a source span of changed (in
+// order), as ordered spans with those that overlap or touch joined.
+// positionsReaching is what PositionsReaching gives: its hulls never fall as
+// the source index grows, so the hulls of ordered spans come in order too.
+void PositionsToRedo(const std::vector<TSpan>& changed, const std::vector<TSpan>& positionsReaching,
+                     std::vector<TSpan>& positions) {
+  positions.clear();
+  for (const TSpan& span : changed) {
+    const TSpan hull{positionsReaching[static_cast<std::size_t>(span.first)].first,
+                     positionsReaching[static_cast<std::size_t>(span.second)].second};
+    if (hull.first > hull.second) continue;  // no position reads these source pixels
+    if (!positions.empty() && hull.first <= positions.back().second + 1) {
+      positions.back().second = std::max(positions.back().second, hull.second);
     } else {
-      spans.push_back({x, x});
+      positions.push_back(hull);
     }
-    at = 3 * static_cast<std::size_t>(x + 1);
   }
 }
 
-// Sorts spans and joins those that overlap or touch.
-void JoinSpans(std::vector<TSpan>& spans) {
-  std::sort(spans.begin(), spans.end());
-  std::size_t kept = 0;
-  for (const TSpan& span : spans) {
-    if (kept > 0 && span.first <= spans[kept - 1].second + 1) {
-      spans[kept - 1].second = std::max(spans[kept - 1].second, span.second);
-    } else {
-      spans[kept++] = span;
-    }
+// Flags of the blocks of a work row (bit b of word b / 64 for block b).
+using TBlockWord = std::uint64_t;
+constexpr std::size_t kWordBlocks = 64;
+
+// Flags the blocks of a work row that hold target columns first .. last.
+void MarkBlocks(TBlockWord* flags, const TSpan& columns) {
+  const std::size_t first = 3 * static_cast<std::size_t>(columns.first) / kBlockChannels;
+  const std::size_t last = (3 * static_cast<std::size_t>(columns.second) + 2) / kBlockChannels;
+  for (std::size_t b = first; b <= last;) {
+    const std::size_t bit = b % kWordBlocks, bits = std::min(kWordBlocks - bit, last - b + 1);
+    const TBlockWord ones = bits == kWordBlocks ? ~TBlockWord{0} : ((TBlockWord{1} << bits) - 1) << bit;
+    flags[b / kWordBlocks] |= ones;
+    b += bits;
   }
-  spans.resize(kept);
 }
+
+// The first block from `from` on (below count) whose flag is `wanted`, count when none.
+std::size_t NextBlock(const TBlockWord* flags, std::size_t from, std::size_t count, bool wanted) {
+  const TBlockWord flip = wanted ? 0 : ~TBlockWord{0};
+  std::size_t word = from / kWordBlocks;
+  if (from >= count) return count;
+  TBlockWord bits = (flags[word] ^ flip) & (~TBlockWord{0} << (from % kWordBlocks));
+  while (bits == 0) {
+    if (++word * kWordBlocks >= count) return count;
+    bits = flags[word] ^ flip;
+  }
+  return std::min(count, word * kWordBlocks + static_cast<std::size_t>(std::countr_zero(bits)));
+}
+
+// Stored source rows padded with their folded pixels are read by the
+// horizontal pass in place; when the filter reaches this much farther than
+// the row is wide, rows are stored plain and padded one at a time instead.
+constexpr std::int64_t kMostPaddedWidths = 4;
 
 }  // namespace
 
+// The last source is kept row by row, each row laid out as PaddedRow lays it
+// out when that is not too wide (pixel t of a stored row is source pixel
+// SourceIndex(padLow + t), with the whole row inside), else plain.
 struct TSeriesResampler::TState {
   int sourceWidth = 0, sourceHeight = 0, targetWidth = 0, targetHeight = 0;
   AxisWeights columns, rows;
   std::vector<TSpan> columnsOfSource;  // the target columns each source column reaches
   std::vector<TSpan> rowReach;         // the source rows each target row reads
-  std::size_t stride = 0;
-  std::vector<std::uint8_t> source;    // the last source, rows of 3 x width bytes
-  std::vector<std::int16_t> work;      // its horizontal pass
-  std::vector<std::uint8_t> scaled;    // its result, rows of 3 x target width bytes
-  std::vector<std::vector<TSpan>> changedColumns;  // per work row: the target columns done again
+  std::size_t stride = 0;              // channels of a work row and bytes of a scaled row
+  std::size_t blockCount = 0;          // blocks of kBlockChannels in a work row
+  std::size_t blockWords = 0;          // words of block flags per work row
+
+  bool paddedRows = false;
+  std::int64_t padLow = 0;        // the unfolded index of a stored row's first pixel
+  std::size_t storedBytes = 0;    // of a stored row, with 8 bytes of slack for the pass's loads
+  std::size_t insideOffset = 0;   // where source pixel 0 lies in a stored row
+  std::vector<std::uint8_t> source;  // the last source, stored rows
+
+  std::vector<std::int16_t> work;        // its horizontal pass, rows of stride words
+  std::vector<std::uint8_t> scaled;      // its result, rows of stride bytes
+  std::vector<std::uint8_t> rowChanged;  // per work row: whether the last pass changed it
+  std::vector<TBlockWord> changedBlocks;  // per work row: the flags of its changed blocks
+
+  std::uint8_t* StoredRow(int y) { return &source[storedBytes * static_cast<std::size_t>(y)]; }
+  std::int16_t* WorkRow(int y) { return &work[stride * static_cast<std::size_t>(y)]; }
+  TBlockWord* ChangedBlocks(int y) { return &changedBlocks[blockWords * static_cast<std::size_t>(y)]; }
+
+  // Takes the changed spans of row y from now into the stored row, with the folded pixels around it.
+  void StoreRow(const std::uint8_t* now, const std::vector<TSpan>& changed, int y) {
+    std::uint8_t* stored = StoredRow(y);
+    std::uint8_t* inside = stored + insideOffset;
+    for (const TSpan& span : changed)
+      std::memcpy(inside + 3 * static_cast<std::size_t>(span.first), now + 3 * static_cast<std::size_t>(span.first),
+                  3 * static_cast<std::size_t>(span.second - span.first + 1));
+    if (!paddedRows) return;
+    // The pixels before and after the row repeat pixels inside it.
+    const auto count = static_cast<std::int64_t>(storedBytes - 8) / 3;
+    for (std::int64_t t = 0; t < count; ++t) {
+      const std::int64_t j = padLow + t;
+      if (j == 0) {
+        t += sourceWidth - 1;  // the row itself is in place
+      } else {
+        std::memcpy(stored + 3 * t, inside + 3 * static_cast<std::size_t>(SourceIndex(j, sourceWidth)), 3);
+      }
+    }
+  }
 };
 
 TSeriesResampler::TSeriesResampler(TResampleFilter filter, float support) : filter_(filter), support_(support) {}
@@ -526,41 +615,44 @@ void TSeriesResampler::Resample(const TBitmap& source, TBitmap& target) {
   if (PassRowsAgain(source, fresh)) PassColumnsAgain();
   const std::size_t targetRow = 3 * static_cast<std::size_t>(targetWidth);
   for (int y = 0; y < targetHeight; ++y)
-    std::memcpy(target.ScanLine(y), &state_->scaled[targetRow * static_cast<std::size_t>(y)], targetRow);
+    std::memcpy(target.ScanLine(y), &state_->scaled[state_->stride * static_cast<std::size_t>(y)], targetRow);
   target.Changed();
 }
 
 bool TSeriesResampler::PassRowsAgain(const TBitmap& source, bool fresh) {
   TState& st = *state_;
-  const std::size_t sourceRow = 3 * static_cast<std::size_t>(st.sourceWidth);
-  PaddedRow padded(st.columns, st.sourceWidth);
-  std::vector<TSpan> changed;
+  const AxisWeights& columns = st.columns;
+  std::unique_ptr<PaddedRow> padded;
+  if (!st.paddedRows) padded = std::make_unique<PaddedRow>(columns, st.sourceWidth);
+  const std::size_t readOffset = st.paddedRows ? 3 * static_cast<std::size_t>(columns.lowest - st.padLow) : 0;
+  std::vector<TSpan> changed, redo;
   bool anyChange = false;
   for (int y = 0; y < st.sourceHeight; ++y) {
-    const std::uint8_t* now = source.ScanLine(y);
-    std::uint8_t* before = &st.source[sourceRow * static_cast<std::size_t>(y)];
-    std::vector<TSpan>& done = st.changedColumns[static_cast<std::size_t>(y)];
-    done.clear();
-    if (fresh) {
-      done.push_back({0, st.targetWidth - 1});
-    } else {
-      // The target columns that reach a changed source pixel.
-      DifferingSpans(now, before, st.sourceWidth, changed);
-      for (const TSpan& span : changed)
-        done.push_back({st.columnsOfSource[static_cast<std::size_t>(span.first)].first,
-                        st.columnsOfSource[static_cast<std::size_t>(span.second)].second});
-      JoinSpans(done);
+    TBlockWord* blocks = st.ChangedBlocks(y);
+    if (st.rowChanged[static_cast<std::size_t>(y)] != 0) {
+      std::fill(blocks, blocks + st.blockWords, 0);
+      st.rowChanged[static_cast<std::size_t>(y)] = 0;
     }
-    if (done.empty()) continue;
+    const std::uint8_t* now = source.ScanLine(y);
+    if (fresh) {
+      changed.assign(1, TSpan{0, st.sourceWidth - 1});
+    } else {
+      DifferingSpans(now, st.StoredRow(y) + st.insideOffset, st.sourceWidth, changed);
+      if (changed.empty()) continue;
+    }
+    st.StoreRow(now, changed, y);
+    PositionsToRedo(changed, st.columnsOfSource, redo);
+    if (redo.empty()) continue;
     anyChange = true;
-    std::memcpy(before, now, sourceRow);
-    const std::uint8_t* row = padded.Fill(now);
-    std::int16_t* workRow = &st.work[st.stride * static_cast<std::size_t>(y)];
-    for (const TSpan& span : done) {
+    st.rowChanged[static_cast<std::size_t>(y)] = 1;
+    const std::uint8_t* row = st.paddedRows ? st.StoredRow(y) + readOffset : padded->Fill(now);
+    std::int16_t* workRow = st.WorkRow(y);
+    for (const TSpan& span : redo) {
       // The pass stores a word of slack after its last pixel: the next pixel's first channel is kept.
       const std::int16_t next = workRow[3 * static_cast<std::size_t>(span.second + 1)];
-      ResampleRow(row, st.columns, span.first, span.second + 1, workRow);
+      ResampleRow(row, columns, span.first, span.second + 1, workRow);
       workRow[3 * static_cast<std::size_t>(span.second + 1)] = next;
+      MarkBlocks(blocks, span);
     }
   }
   return anyChange;
@@ -568,34 +660,33 @@ bool TSeriesResampler::PassRowsAgain(const TBitmap& source, bool fresh) {
 
 void TSeriesResampler::PassColumnsAgain() {
   TState& st = *state_;
-  const std::size_t targetRow = 3 * static_cast<std::size_t>(st.targetWidth);
+  const AxisWeights& rows = st.rows;
+  const std::size_t blockCount = st.blockCount, words = st.blockWords;
   std::vector<const std::int16_t*> lines;
-  std::vector<std::uint8_t> out(st.stride);
-  std::vector<TSpan> spans;
+  std::vector<TBlockWord> blocks(words);
   for (int y = 0; y < st.targetHeight; ++y) {
-    // The columns that a work row of the row's window changed in.
-    spans.clear();
+    // The blocks that a work row of the row's window changed in.
     const auto [low, high] = st.rowReach[static_cast<std::size_t>(y)];
+    std::fill(blocks.begin(), blocks.end(), 0);
+    bool any = false;
     for (int r = low; r <= high; ++r) {
-      const std::vector<TSpan>& done = st.changedColumns[static_cast<std::size_t>(r)];
-      spans.insert(spans.end(), done.begin(), done.end());
+      if (st.rowChanged[static_cast<std::size_t>(r)] == 0) continue;
+      any = true;
+      const TBlockWord* changed = st.ChangedBlocks(r);
+      for (std::size_t w = 0; w < words; ++w) blocks[w] |= changed[w];
     }
-    if (spans.empty()) continue;
-    JoinSpans(spans);
-    const int pairCount = st.rows.PairCount(y);
+    if (!any) continue;
+    const int pairCount = rows.PairCount(y);
     lines.resize(2 * static_cast<std::size_t>(pairCount));
-    for (const TSpan& span : spans) {
-      // Whole blocks of 16 channels from the span's first, within the work row.
-      const std::size_t count = RoundUpTo16(3 * static_cast<std::size_t>(span.second - span.first + 1));
-      const std::size_t offset = std::min(3 * static_cast<std::size_t>(span.first), st.stride - count);
+    std::uint8_t* out = &st.scaled[st.stride * static_cast<std::size_t>(y)];
+    for (std::size_t b = NextBlock(blocks.data(), 0, blockCount, true); b < blockCount;) {
+      const std::size_t end = NextBlock(blocks.data(), b, blockCount, false);
+      const std::size_t offset = b * kBlockChannels;
       for (int k = 0; k < 2 * pairCount; ++k)
-        lines[static_cast<std::size_t>(k)] =
-            &st.work[st.stride * static_cast<std::size_t>(SourceIndex(st.rows.first[y] + k, st.sourceHeight)) + offset];
-      ResampleColumns(lines.data(), &st.rows.pairs[st.rows.pairBegin[y]], pairCount, st.rows.bits, count,
-                      out.data() + offset);
-      std::memcpy(&st.scaled[targetRow * static_cast<std::size_t>(y) + 3 * static_cast<std::size_t>(span.first)],
-                  out.data() + 3 * static_cast<std::size_t>(span.first),
-                  3 * static_cast<std::size_t>(span.second - span.first + 1));
+        lines[static_cast<std::size_t>(k)] = st.WorkRow(SourceIndex(rows.first[y] + k, st.sourceHeight)) + offset;
+      ResampleColumns(lines.data(), &rows.pairs[rows.pairBegin[y]], pairCount, rows.bits, (end - b) * kBlockChannels,
+                      out + offset);
+      b = NextBlock(blocks.data(), end, blockCount, true);
     }
   }
 }
@@ -613,8 +704,20 @@ void TSeriesResampler::Start(const TBitmap& source, int targetWidth, int targetH
   st.columnsOfSource = PositionsReaching(FoldedReach(st.columns, st.sourceWidth), st.sourceWidth);
   st.rowReach = FoldedReach(st.rows, st.sourceHeight);
   st.stride = RoundUpTo16(3 * static_cast<std::size_t>(targetWidth) + 1);
-  st.source.assign(3 * static_cast<std::size_t>(st.sourceWidth) * static_cast<std::size_t>(st.sourceHeight), 0);
+  st.blockCount = st.stride / kBlockChannels;
+  st.blockWords = (st.blockCount + kWordBlocks - 1) / kWordBlocks;
+
+  const std::int64_t padLow = std::min<std::int64_t>(st.columns.lowest, 0);
+  const std::int64_t padHigh = std::max<std::int64_t>(st.columns.highest, st.sourceWidth - 1);
+  st.paddedRows = padHigh - padLow + 1 <= kMostPaddedWidths * st.sourceWidth;
+  st.padLow = st.paddedRows ? padLow : 0;
+  const std::int64_t storedPixels = st.paddedRows ? padHigh - padLow + 1 : st.sourceWidth;
+  st.storedBytes = 3 * static_cast<std::size_t>(storedPixels) + 8;
+  st.insideOffset = 3 * static_cast<std::size_t>(-st.padLow);
+  st.source.assign(st.storedBytes * static_cast<std::size_t>(st.sourceHeight), 0);
+
   st.work.assign(st.stride * static_cast<std::size_t>(st.sourceHeight), 0);
-  st.scaled.assign(3 * static_cast<std::size_t>(targetWidth) * static_cast<std::size_t>(targetHeight), 0);
-  st.changedColumns.assign(static_cast<std::size_t>(st.sourceHeight), {});
+  st.scaled.assign(st.stride * static_cast<std::size_t>(targetHeight), 0);
+  st.rowChanged.assign(static_cast<std::size_t>(st.sourceHeight), 0);
+  st.changedBlocks.assign(st.blockWords * static_cast<std::size_t>(st.sourceHeight), 0);
 }
