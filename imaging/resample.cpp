@@ -15,6 +15,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// Processors with 256-bit vectors get kernels of their own, chosen when the
+// program runs; they add the same integers and give the same bytes.
+#if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__)
+#define GC_RESAMPLE_WIDE 1
+#include <immintrin.h>
+#endif
 
 float SincValue(float x) {
   if (x == 0.0f) return 1.0f;
@@ -180,7 +186,7 @@ class PaddedRow {
  public:
   PaddedRow(const AxisWeights& columns, int sourceWidth)
       : lowest_(columns.lowest), width_(sourceWidth),
-        // Two bytes of slack: the pair loads read 8 bytes for 6.
+        // Slack for the loads past the last pixels: 8 bytes for 6, or 16 for 12.
         bytes_(3 * static_cast<std::size_t>(columns.highest - columns.lowest + 1) + 8) {}
 
   const std::uint8_t* Fill(const std::uint8_t* sourceRow) {
@@ -219,7 +225,7 @@ constexpr std::int16_t kWorkMax = 255 << kWorkBits;
 // (the whole work row) receives their pixels of three work words, and one
 // word of slack after them (each pixel is stored as 4 words, the next one
 // overwriting the fourth).
-void ResampleRow(const std::uint8_t* padded, const AxisWeights& columns, int xBegin, int xEnd, std::int16_t* out) {
+void ResampleRowBaseline(const std::uint8_t* padded, const AxisWeights& columns, int xBegin, int xEnd, std::int16_t* out) {
   // From the weights' fraction bits to the work's, rounding to nearest
   // (a filter weighted with fewer bits than the work has is shifted up).
   const int down = std::max(columns.bits - kWorkBits, 0), up = std::max(kWorkBits - columns.bits, 0);
@@ -258,15 +264,15 @@ void ResampleRow(const std::uint8_t* padded, const AxisWeights& columns, int xBe
 
 // ---- The vertical pass -------------------------------------------------------------------------------
 
-// One target row from the work rows of its window, over `count` channels (a
-// multiple of 16; the work rows and out have that many).
-void ResampleColumns(const std::int16_t* const* lines, const std::int32_t* w, int pairCount, int bits,
-                     std::size_t count, std::uint8_t* out) {
+// One target row from the work rows of its window, over channels from ..
+// count - 1 (count a multiple of 16; the work rows and out have that many).
+void ResampleColumnsBaseline(const std::int16_t* const* lines, const std::int32_t* w, int pairCount, int bits,
+                             std::size_t from, std::size_t count, std::uint8_t* out) {
   const int shift = bits + kWorkBits;
   const std::int32_t half = 1 << (shift - 1);
 #if defined(__SSE2__)
   const __m128i shiftCount = _mm_cvtsi32_si128(shift);
-  for (std::size_t i = 0; i < count; i += 16) {
+  for (std::size_t i = from; i < count; i += 16) {
     __m128i s0 = _mm_set1_epi32(half), s1 = s0, s2 = s0, s3 = s0;
     for (int m = 0; m < pairCount; ++m) {
       const auto* a = reinterpret_cast<const __m128i*>(lines[2 * m] + i);
@@ -285,7 +291,7 @@ void ResampleColumns(const std::int16_t* const* lines, const std::int32_t* w, in
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(first, second));
   }
 #else
-  for (std::size_t i = 0; i < count; ++i) {
+  for (std::size_t i = from; i < count; ++i) {
     std::int32_t sum = half;
     for (int m = 0; m < pairCount; ++m) {
       const std::int32_t w0 = static_cast<std::int16_t>(w[m] & 0xFFFF), w1 = static_cast<std::int16_t>(w[m] >> 16);
@@ -295,6 +301,113 @@ void ResampleColumns(const std::int16_t* const* lines, const std::int32_t* w, in
   }
 #endif
 }
+
+// ---- Kernels for 256-bit vectors ----------------------------------------------------------------------
+
+bool wideVectorsAllowed = true;
+
+#if defined(GC_RESAMPLE_WIDE)
+
+bool UseWideVectors() {
+  static const bool present = __builtin_cpu_supports("avx2") != 0;
+  return present && wideVectorsAllowed;
+}
+
+// ResampleRowBaseline four taps at a time: one load holds pixels p0 .. p3,
+// and a byte shuffle pairs them channel by channel as words (b0 b1 g0 g1 r0
+// r1 for the first two, b2 b3 g2 g3 r2 r3 for the last two). The 16-byte
+// loads read 4 bytes past the four pixels, as the rows' slack allows.
+__attribute__((target("avx2"))) void ResampleRowWide(const std::uint8_t* padded, const AxisWeights& columns,
+                                                     int xBegin, int xEnd, std::int16_t* out) {
+  const int down = std::max(columns.bits - kWorkBits, 0), up = std::max(kWorkBits - columns.bits, 0);
+  const std::int32_t half = down > 0 ? 1 << (down - 1) : 0;
+  const __m128i zero = _mm_setzero_si128(), top = _mm_set1_epi16(kWorkMax);
+  const __m128i downCount = _mm_cvtsi32_si128(down), upCount = _mm_cvtsi32_si128(up);
+  const __m128i firstTwo = _mm_setr_epi8(0, -1, 3, -1, 1, -1, 4, -1, 2, -1, 5, -1, -1, -1, -1, -1);
+  const __m128i lastTwo = _mm_setr_epi8(6, -1, 9, -1, 7, -1, 10, -1, 8, -1, 11, -1, -1, -1, -1, -1);
+  for (int x = xBegin; x < xEnd; ++x) {
+    const std::uint8_t* p = padded + 3 * (columns.first[x] - columns.lowest);
+    const std::int32_t* w = &columns.pairs[columns.pairBegin[x]];
+    const int n = columns.PairCount(x);
+    __m128i sum = _mm_set1_epi32(half), other = zero;
+    int m = 0;
+    for (; m + 2 <= n; m += 2, p += 12) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_shuffle_epi8(bytes, firstTwo), _mm_set1_epi32(w[m])));
+      other = _mm_add_epi32(other, _mm_madd_epi16(_mm_shuffle_epi8(bytes, lastTwo), _mm_set1_epi32(w[m + 1])));
+    }
+    if (m < n) {
+      const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+      sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_shuffle_epi8(bytes, firstTwo), _mm_set1_epi32(w[m])));
+    }
+    sum = _mm_add_epi32(sum, other);
+    const __m128i scaled = _mm_sll_epi32(_mm_sra_epi32(sum, downCount), upCount);
+    const __m128i clamped = _mm_min_epi16(_mm_max_epi16(_mm_packs_epi32(scaled, zero), zero), top);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 3 * x), clamped);
+  }
+}
+
+// ResampleColumnsBaseline 32 channels at a time; a last block of 16 goes to it.
+__attribute__((target("avx2"))) void ResampleColumnsWide(const std::int16_t* const* lines, const std::int32_t* w,
+                                                         int pairCount, int bits, std::size_t count,
+                                                         std::uint8_t* out) {
+  const int shift = bits + kWorkBits;
+  const __m128i shiftCount = _mm_cvtsi32_si128(shift);
+  std::size_t i = 0;
+  for (; i + 32 <= count; i += 32) {
+    __m256i s0 = _mm256_set1_epi32(1 << (shift - 1)), s1 = s0, s2 = s0, s3 = s0;
+    for (int m = 0; m < pairCount; ++m) {
+      const auto* a = reinterpret_cast<const __m256i*>(lines[2 * m] + i);
+      const auto* b = reinterpret_cast<const __m256i*>(lines[2 * m + 1] + i);
+      const __m256i a0 = _mm256_loadu_si256(a), a1 = _mm256_loadu_si256(a + 1);
+      const __m256i b0 = _mm256_loadu_si256(b), b1 = _mm256_loadu_si256(b + 1);
+      const __m256i weights = _mm256_set1_epi32(w[m]);
+      // Within each 128-bit half, channel k of both lines side by side.
+      s0 = _mm256_add_epi32(s0, _mm256_madd_epi16(_mm256_unpacklo_epi16(a0, b0), weights));
+      s1 = _mm256_add_epi32(s1, _mm256_madd_epi16(_mm256_unpackhi_epi16(a0, b0), weights));
+      s2 = _mm256_add_epi32(s2, _mm256_madd_epi16(_mm256_unpacklo_epi16(a1, b1), weights));
+      s3 = _mm256_add_epi32(s3, _mm256_madd_epi16(_mm256_unpackhi_epi16(a1, b1), weights));
+    }
+    // Packing within the halves puts channels 0-7 16-23 8-15 24-31 in order of 8-byte quarters.
+    const __m256i first = _mm256_packs_epi32(_mm256_sra_epi32(s0, shiftCount), _mm256_sra_epi32(s1, shiftCount));
+    const __m256i second = _mm256_packs_epi32(_mm256_sra_epi32(s2, shiftCount), _mm256_sra_epi32(s3, shiftCount));
+    const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(first, second), 0xD8);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), bytes);
+  }
+  if (i < count) ResampleColumnsBaseline(lines, w, pairCount, bits, i, count, out);
+}
+
+#else
+
+bool UseWideVectors() { return false; }
+
+#endif
+
+void ResampleRow(const std::uint8_t* padded, const AxisWeights& columns, int xBegin, int xEnd, std::int16_t* out) {
+#if defined(GC_RESAMPLE_WIDE)
+  if (UseWideVectors()) return ResampleRowWide(padded, columns, xBegin, xEnd, out);
+#endif
+  ResampleRowBaseline(padded, columns, xBegin, xEnd, out);
+}
+
+// One target row from the work rows of its window, over `count` channels (a
+// multiple of 16; the work rows and out have that many).
+void ResampleColumns(const std::int16_t* const* lines, const std::int32_t* w, int pairCount, int bits,
+                     std::size_t count, std::uint8_t* out) {
+#if defined(GC_RESAMPLE_WIDE)
+  if (UseWideVectors()) return ResampleColumnsWide(lines, w, pairCount, bits, count, out);
+#endif
+  ResampleColumnsBaseline(lines, w, pairCount, bits, 0, count, out);
+}
+
+}  // namespace
+
+bool SetResampleWideVectors(bool allowed) {
+  wideVectorsAllowed = allowed;
+  return UseWideVectors();
+}
+
+namespace {
 
 // Where the plain stretch over the target would take each target pixel from:
 // nearest neighbour through pixel centres, as StretchDraw samples.
@@ -459,7 +572,7 @@ constexpr std::size_t kBlockChannels = 16;
 
 // Adds the pixels holding bytes firstByte .. lastByte (scanned from left to
 // right) to spans, joined with the last span when it is close enough.
-void AddDifference(std::vector<TSpan>& spans, std::size_t firstByte, std::size_t lastByte) {
+inline void AddDifference(std::vector<TSpan>& spans, std::size_t firstByte, std::size_t lastByte) {
   const int first = static_cast<int>(firstByte / 3), last = static_cast<int>(lastByte / 3);
   if (!spans.empty() && first - spans.back().second <= kJoinedGap) {
     spans.back().second = std::max(spans.back().second, last);
@@ -468,27 +581,63 @@ void AddDifference(std::vector<TSpan>& spans, std::size_t firstByte, std::size_t
   }
 }
 
+// Adds the bytes at + i of a block whose bit i of differ is set (none when 0).
+inline void AddDifferingBits(std::vector<TSpan>& spans, std::size_t at, std::uint32_t differ) {
+  if (differ != 0)
+    AddDifference(spans, at + static_cast<std::size_t>(std::countr_zero(differ)),
+                  at + static_cast<std::size_t>(std::bit_width(differ)) - 1);
+}
+
+// DifferingSpans from byte `at` on, one byte at a time.
+void DifferingBytes(const std::uint8_t* a, const std::uint8_t* b, std::size_t at, std::size_t bytes,
+                    std::vector<TSpan>& spans) {
+  for (; at < bytes; ++at)
+    if (a[at] != b[at]) AddDifference(spans, at, at);
+}
+
+#if defined(GC_RESAMPLE_WIDE)
+// Byte k of the result is all ones where a[k] equals b[k], for 32 bytes.
+__attribute__((target("avx2"))) inline __m256i SameBytes(const std::uint8_t* a, const std::uint8_t* b) {
+  return _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a)),
+                           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b)));
+}
+
+// DifferingSpans 64 bytes at a time while they are equal, 32 at a time where they are not.
+__attribute__((target("avx2"))) void DifferingSpansWide(const std::uint8_t* a, const std::uint8_t* b,
+                                                        std::size_t bytes, std::vector<TSpan>& spans) {
+  std::size_t at = 0;
+  for (; at + 64 <= bytes; at += 64) {
+    const __m256i low = SameBytes(a + at, b + at), high = SameBytes(a + at + 32, b + at + 32);
+    if (static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(low, high))) == 0xFFFFFFFFu) continue;
+    AddDifferingBits(spans, at, ~static_cast<std::uint32_t>(_mm256_movemask_epi8(low)));
+    AddDifferingBits(spans, at + 32, ~static_cast<std::uint32_t>(_mm256_movemask_epi8(high)));
+  }
+  for (; at + 32 <= bytes; at += 32)
+    AddDifferingBits(spans, at, ~static_cast<std::uint32_t>(_mm256_movemask_epi8(SameBytes(a + at, b + at))));
+  DifferingBytes(a, b, at, bytes, spans);
+}
+#endif
+
 // The spans of pixels in which two rows of 3-byte pixels differ, in order,
 // changes closer than kJoinedGap joined.
 void DifferingSpans(const std::uint8_t* a, const std::uint8_t* b, int width, std::vector<TSpan>& spans) {
   spans.clear();
   const std::size_t bytes = 3 * static_cast<std::size_t>(width);
+#if defined(GC_RESAMPLE_WIDE)
+  if (UseWideVectors()) return DifferingSpansWide(a, b, bytes, spans);
+#endif
   // Most rows of a step are as they were: one comparison of the whole row settles them.
   if (std::memcmp(a, b, bytes) == 0) return;
   std::size_t at = 0;
 #if defined(__SSE2__)
   for (; at + 16 <= bytes; at += 16) {
-    const auto same = static_cast<unsigned>(_mm_movemask_epi8(
+    const auto same = static_cast<std::uint32_t>(_mm_movemask_epi8(
         _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + at)),
                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + at)))));
-    if (same == 0xFFFFu) continue;
-    const unsigned differ = ~same & 0xFFFFu;
-    AddDifference(spans, at + static_cast<std::size_t>(std::countr_zero(differ)),
-                  at + static_cast<std::size_t>(std::bit_width(differ)) - 1);
+    AddDifferingBits(spans, at, ~same & 0xFFFFu);
   }
 #endif
-  for (; at < bytes; ++at)
-    if (a[at] != b[at]) AddDifference(spans, at, at);
+  DifferingBytes(a, b, at, bytes, spans);
 }
 
 // The target positions whose windows read a source span of changed (in

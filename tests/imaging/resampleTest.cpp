@@ -10,6 +10,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -355,18 +356,53 @@ int LargestDifference(const TBitmap& a, const TBitmap& b) {
 
 }  // namespace
 
+// Allows or forbids the 256-bit kernels until the end of the scope.
+class WideVectors {
+ public:
+  explicit WideVectors(bool allowed) { SetResampleWideVectors(allowed); }
+  ~WideVectors() { SetResampleWideVectors(true); }
+  WideVectors(const WideVectors&) = delete;
+  WideVectors& operator=(const WideVectors&) = delete;
+};
+
+// Every frame of the series, with the 256-bit kernels and with the baseline
+// ones, equals the frame scaled whole with the 256-bit kernels.
 TEST_P(SeriesResampling, EveryFrameIsExactlyWhatScalingItWholeGives) {
   const SeriesCase& c = GetParam();
-  TSeriesResampler series(c.filter, c.support);
+  TSeriesResampler wide(c.filter, c.support), baseline(c.filter, c.support);
   for (int n = 0; n < 32; ++n) {
-    TBitmap frame, whole, changed;
+    TBitmap frame, whole, changed, changedBaseline;
     MakeSeriesFrame(frame, c.sourceWidth, c.sourceHeight, n);
     MakeFilled(whole, c.targetWidth, c.targetHeight, clBlack);
     MakeFilled(changed, c.targetWidth, c.targetHeight, clFuchsia);
+    MakeFilled(changedBaseline, c.targetWidth, c.targetHeight, clFuchsia);
     ResampleBitmap(frame, whole, c.filter, c.support, false, 0);
-    series.Resample(frame, changed);
+    wide.Resample(frame, changed);
+    {
+      WideVectors off(false);
+      baseline.Resample(frame, changedBaseline);
+    }
     ASSERT_EQ(changed.PixelFormat(), pf24bit);
     ASSERT_EQ(LargestDifference(whole, changed), 0) << "frame " << n;
+    ASSERT_EQ(LargestDifference(whole, changedBaseline), 0) << "frame " << n << " (baseline kernels)";
+  }
+}
+
+TEST(ResampleKernels, WideAndBaselineKernelsGiveTheSameBytes) {
+  // Reducing and enlarging, odd widths (a last block of 16 channels after 32s), windows of odd and even taps.
+  const std::tuple<int, int, int, int> sizes[] = {{64, 48, 48, 36}, {40, 30, 80, 61}, {37, 23, 61, 11},
+                                                  {101, 7, 45, 9},  {9, 40, 250, 5},  {640, 20, 1280, 9}};
+  for (const auto& [sw, sh, tw, th] : sizes) {
+    TBitmap source, wide, baseline;
+    MakePattern(source, sw, sh, Noise);
+    Sized(wide, tw, th);
+    Sized(baseline, tw, th);
+    ResampleBitmapDefault(source, wide, false, 0);
+    {
+      WideVectors off(false);
+      ResampleBitmapDefault(source, baseline, false, 0);
+    }
+    EXPECT_TRUE(SamePixels(wide, baseline)) << sw << "x" << sh << " to " << tw << "x" << th;
   }
 }
 
