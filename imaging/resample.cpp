@@ -313,6 +313,12 @@ bool UseWideVectors() {
   return present && wideVectorsAllowed;
 }
 
+// The pair of weights at w in all four 32-bit lanes, straight from memory
+// (a broadcast load keeps the shuffle unit free for the pixels).
+__attribute__((target("avx2"))) inline __m128i BroadcastPair(const std::int32_t* w) {
+  return _mm_castps_si128(_mm_broadcast_ss(reinterpret_cast<const float*>(w)));
+}
+
 // ResampleRowBaseline four taps at a time: one load holds pixels p0 .. p3,
 // and a byte shuffle pairs them channel by channel as words (b0 b1 g0 g1 r0
 // r1 for the first two, b2 b3 g2 g3 r2 r3 for the last two). The 16-byte
@@ -321,24 +327,28 @@ __attribute__((target("avx2"))) void ResampleRowWide(const std::uint8_t* padded,
                                                      int xBegin, int xEnd, std::int16_t* out) {
   const int down = std::max(columns.bits - kWorkBits, 0), up = std::max(kWorkBits - columns.bits, 0);
   const std::int32_t half = down > 0 ? 1 << (down - 1) : 0;
-  const __m128i zero = _mm_setzero_si128(), top = _mm_set1_epi16(kWorkMax);
+  const __m128i zero = _mm_setzero_si128(), top = _mm_set1_epi16(kWorkMax), start = _mm_set1_epi32(half);
   const __m128i downCount = _mm_cvtsi32_si128(down), upCount = _mm_cvtsi32_si128(up);
   const __m128i firstTwo = _mm_setr_epi8(0, -1, 3, -1, 1, -1, 4, -1, 2, -1, 5, -1, -1, -1, -1, -1);
   const __m128i lastTwo = _mm_setr_epi8(6, -1, 9, -1, 7, -1, 10, -1, 8, -1, 11, -1, -1, -1, -1, -1);
+  // Held apart from columns: the stores below may alias anything, so its members would be read again per pixel.
+  const std::int64_t* first = columns.first.data();
+  const std::int32_t* pairBegin = columns.pairBegin.data();
+  const std::int32_t* pairs = columns.pairs.data();
+  const std::int64_t lowest = columns.lowest;
   for (int x = xBegin; x < xEnd; ++x) {
-    const std::uint8_t* p = padded + 3 * (columns.first[x] - columns.lowest);
-    const std::int32_t* w = &columns.pairs[columns.pairBegin[x]];
-    const int n = columns.PairCount(x);
-    __m128i sum = _mm_set1_epi32(half), other = zero;
-    int m = 0;
-    for (; m + 2 <= n; m += 2, p += 12) {
+    const std::uint8_t* p = padded + 3 * (first[x] - lowest);
+    const std::int32_t* w = pairs + pairBegin[x];
+    const std::int32_t* const end = pairs + pairBegin[x + 1];
+    __m128i sum = start, other = zero;
+    for (; w + 2 <= end; w += 2, p += 12) {
       const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-      sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_shuffle_epi8(bytes, firstTwo), _mm_set1_epi32(w[m])));
-      other = _mm_add_epi32(other, _mm_madd_epi16(_mm_shuffle_epi8(bytes, lastTwo), _mm_set1_epi32(w[m + 1])));
+      sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_shuffle_epi8(bytes, firstTwo), BroadcastPair(w)));
+      other = _mm_add_epi32(other, _mm_madd_epi16(_mm_shuffle_epi8(bytes, lastTwo), BroadcastPair(w + 1)));
     }
-    if (m < n) {
+    if (w < end) {
       const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
-      sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_shuffle_epi8(bytes, firstTwo), _mm_set1_epi32(w[m])));
+      sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_shuffle_epi8(bytes, firstTwo), BroadcastPair(w)));
     }
     sum = _mm_add_epi32(sum, other);
     const __m128i scaled = _mm_sll_epi32(_mm_sra_epi32(sum, downCount), upCount);
