@@ -104,8 +104,42 @@ struct AxisWeights {
   std::vector<std::int32_t> pairs;
   std::int64_t lowest = 0, highest = 0;  // the unfolded indices any pair reads
 
+  // Positions i and i + 1 side by side, for the 256-bit horizontal pass:
+  // max(PairCount(i), PairCount(i + 1)) entries from sideBySideBegin[i] on,
+  // each 8 words, the pair of i in the first four and the pair of i + 1 in
+  // the last four (zero past a position's own pairs). Empty when not built.
+  std::vector<std::int32_t> sideBySideBegin;  // one more than there are positions less one
+  std::vector<std::int32_t> sideBySide;
+
   int PairCount(int i) const { return pairBegin[i + 1] - pairBegin[i]; }
 };
+
+// Windows of more pairs than this are not laid side by side: the table
+// would grow with them for little gain.
+constexpr int kMostSideBySidePairs = 12;
+
+// Builds the side-by-side table of an axis; highest grows to what the
+// zero-weighted pairs of the shorter window of two read.
+void BuildSideBySide(AxisWeights& axis) {
+  const int positions = static_cast<int>(axis.first.size());
+  axis.sideBySideBegin.assign(1, 0);
+  axis.sideBySide.clear();
+  for (int i = 0; i + 1 < positions; ++i) {
+    const int own = axis.PairCount(i), next = axis.PairCount(i + 1), count = std::max(own, next);
+    if (count > kMostSideBySidePairs) {
+      axis.sideBySideBegin.clear();
+      axis.sideBySide.clear();
+      return;
+    }
+    for (int m = 0; m < count; ++m) {
+      const std::int32_t a = m < own ? axis.pairs[axis.pairBegin[i] + m] : 0;
+      const std::int32_t b = m < next ? axis.pairs[axis.pairBegin[i + 1] + m] : 0;
+      axis.sideBySide.insert(axis.sideBySide.end(), {a, a, a, a, b, b, b, b});
+    }
+    axis.sideBySideBegin.push_back(axis.sideBySideBegin.back() + count);
+    axis.highest = std::max({axis.highest, axis.first[i] + 2 * count - 1, axis.first[i + 1] + 2 * count - 1});
+  }
+}
 
 // The most fraction bits (up to kMaxWeightBits) that keep every position's
 // summed weight magnitudes within a 16-bit weight.
@@ -319,36 +353,83 @@ __attribute__((target("avx2"))) inline __m128i BroadcastPair(const std::int32_t*
   return _mm_castps_si128(_mm_broadcast_ss(reinterpret_cast<const float*>(w)));
 }
 
-// ResampleRowBaseline four taps at a time: one load holds pixels p0 .. p3,
-// and a byte shuffle pairs them channel by channel as words (b0 b1 g0 g1 r0
-// r1 for the first two, b2 b3 g2 g3 r2 r3 for the last two). The 16-byte
-// loads read 4 bytes past the four pixels, as the rows' slack allows.
+// Bytes of four pixels p0 .. p3 as the words of two pairs of taps, channel
+// by channel: b0 b1 g0 g1 r0 r1 for the first two, b2 b3 g2 g3 r2 r3 for the
+// last two (the fourth 32-bit lane stays zero).
+__attribute__((target("avx2"))) inline __m128i FirstTwoTaps(__m128i bytes) {
+  return _mm_shuffle_epi8(bytes, _mm_setr_epi8(0, -1, 3, -1, 1, -1, 4, -1, 2, -1, 5, -1, -1, -1, -1, -1));
+}
+__attribute__((target("avx2"))) inline __m128i LastTwoTaps(__m128i bytes) {
+  return _mm_shuffle_epi8(bytes, _mm_setr_epi8(6, -1, 9, -1, 7, -1, 10, -1, 8, -1, 11, -1, -1, -1, -1, -1));
+}
+__attribute__((target("avx2"))) inline __m256i FirstTwoTaps(__m256i bytes) {
+  return _mm256_shuffle_epi8(bytes, _mm256_setr_epi8(0, -1, 3, -1, 1, -1, 4, -1, 2, -1, 5, -1, -1, -1, -1, -1, 0, -1,
+                                                     3, -1, 1, -1, 4, -1, 2, -1, 5, -1, -1, -1, -1, -1));
+}
+__attribute__((target("avx2"))) inline __m256i LastTwoTaps(__m256i bytes) {
+  return _mm256_shuffle_epi8(bytes, _mm256_setr_epi8(6, -1, 9, -1, 7, -1, 10, -1, 8, -1, 11, -1, -1, -1, -1, -1, 6,
+                                                     -1, 9, -1, 7, -1, 10, -1, 8, -1, 11, -1, -1, -1, -1, -1));
+}
+
+// ResampleRowBaseline four taps at a time (one 16-byte load holds them, read
+// 4 bytes past them as the rows' slack allows) and, where the axis has its
+// side-by-side table, two target pixels at a time in the two 128-bit halves.
 __attribute__((target("avx2"))) void ResampleRowWide(const std::uint8_t* padded, const AxisWeights& columns,
                                                      int xBegin, int xEnd, std::int16_t* out) {
   const int down = std::max(columns.bits - kWorkBits, 0), up = std::max(kWorkBits - columns.bits, 0);
   const std::int32_t half = down > 0 ? 1 << (down - 1) : 0;
-  const __m128i zero = _mm_setzero_si128(), top = _mm_set1_epi16(kWorkMax), start = _mm_set1_epi32(half);
   const __m128i downCount = _mm_cvtsi32_si128(down), upCount = _mm_cvtsi32_si128(up);
-  const __m128i firstTwo = _mm_setr_epi8(0, -1, 3, -1, 1, -1, 4, -1, 2, -1, 5, -1, -1, -1, -1, -1);
-  const __m128i lastTwo = _mm_setr_epi8(6, -1, 9, -1, 7, -1, 10, -1, 8, -1, 11, -1, -1, -1, -1, -1);
   // Held apart from columns: the stores below may alias anything, so its members would be read again per pixel.
   const std::int64_t* first = columns.first.data();
+  const std::int64_t lowest = columns.lowest;
+  int x = xBegin;
+  if (!columns.sideBySide.empty()) {
+    const std::int32_t* begin = columns.sideBySideBegin.data();
+    const auto* table = reinterpret_cast<const __m256i*>(columns.sideBySide.data());
+    const __m256i zero = _mm256_setzero_si256(), top = _mm256_set1_epi16(kWorkMax), start = _mm256_set1_epi32(half);
+    for (; x + 1 < xEnd; x += 2) {
+      const std::uint8_t* p = padded + 3 * (first[x] - lowest);
+      const std::uint8_t* q = padded + 3 * (first[x + 1] - lowest);
+      const __m256i* w = table + begin[x];
+      const __m256i* const end = table + begin[x + 1];
+      __m256i sum = start, other = zero;
+      for (; w + 2 <= end; w += 2, p += 12, q += 12) {
+        const __m256i bytes = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), 1);
+        sum = _mm256_add_epi32(sum, _mm256_madd_epi16(FirstTwoTaps(bytes), _mm256_loadu_si256(w)));
+        other = _mm256_add_epi32(other, _mm256_madd_epi16(LastTwoTaps(bytes), _mm256_loadu_si256(w + 1)));
+      }
+      if (w < end) {
+        const __m256i bytes = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))),
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q)), 1);
+        sum = _mm256_add_epi32(sum, _mm256_madd_epi16(FirstTwoTaps(bytes), _mm256_loadu_si256(w)));
+      }
+      sum = _mm256_add_epi32(sum, other);
+      const __m256i scaled = _mm256_sll_epi32(_mm256_sra_epi32(sum, downCount), upCount);
+      const __m256i clamped = _mm256_min_epi16(_mm256_max_epi16(_mm256_packs_epi32(scaled, zero), zero), top);
+      // Pixel x first: its fourth word is the first channel of x + 1, stored next.
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 3 * x), _mm256_castsi256_si128(clamped));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 3 * x + 3), _mm256_extracti128_si256(clamped, 1));
+    }
+  }
   const std::int32_t* pairBegin = columns.pairBegin.data();
   const std::int32_t* pairs = columns.pairs.data();
-  const std::int64_t lowest = columns.lowest;
-  for (int x = xBegin; x < xEnd; ++x) {
+  const __m128i zero = _mm_setzero_si128(), top = _mm_set1_epi16(kWorkMax), start = _mm_set1_epi32(half);
+  for (; x < xEnd; ++x) {
     const std::uint8_t* p = padded + 3 * (first[x] - lowest);
     const std::int32_t* w = pairs + pairBegin[x];
     const std::int32_t* const end = pairs + pairBegin[x + 1];
     __m128i sum = start, other = zero;
     for (; w + 2 <= end; w += 2, p += 12) {
       const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-      sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_shuffle_epi8(bytes, firstTwo), BroadcastPair(w)));
-      other = _mm_add_epi32(other, _mm_madd_epi16(_mm_shuffle_epi8(bytes, lastTwo), BroadcastPair(w + 1)));
+      sum = _mm_add_epi32(sum, _mm_madd_epi16(FirstTwoTaps(bytes), BroadcastPair(w)));
+      other = _mm_add_epi32(other, _mm_madd_epi16(LastTwoTaps(bytes), BroadcastPair(w + 1)));
     }
     if (w < end) {
       const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
-      sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_shuffle_epi8(bytes, firstTwo), BroadcastPair(w)));
+      sum = _mm_add_epi32(sum, _mm_madd_epi16(FirstTwoTaps(bytes), BroadcastPair(w)));
     }
     sum = _mm_add_epi32(sum, other);
     const __m128i scaled = _mm_sll_epi32(_mm_sra_epi32(sum, downCount), upCount);
@@ -518,7 +599,8 @@ void ResampleBitmap(const TBitmap& source, TBitmap& target, TResampleFilter filt
 
   if (!(support >= 0.0f)) support = 0.0f;  // also NaN
   support = std::min(support, kMaxSupport);
-  const AxisWeights columns = ComputeAxisWeights(targetWidth, sourceWidth, filter, support);
+  AxisWeights columns = ComputeAxisWeights(targetWidth, sourceWidth, filter, support);
+  if (UseWideVectors()) BuildSideBySide(columns);
   const AxisWeights rows = ComputeAxisWeights(targetHeight, sourceHeight, filter, support);
   std::unique_ptr<KeyKeeper> keeper;
   if (keepKey) keeper = std::make_unique<KeyKeeper>(*src, targetWidth, targetHeight, keyColor & 0xFFFFFFu);
@@ -722,6 +804,8 @@ struct TSeriesResampler::TState {
   std::size_t storedBytes = 0;    // of a stored row, with 8 bytes of slack for the pass's loads
   std::size_t insideOffset = 0;   // where source pixel 0 lies in a stored row
   std::vector<std::uint8_t> source;  // the last source, stored rows
+  std::vector<std::pair<std::size_t, std::size_t>> folded;  // of a stored row: the byte offsets of
+                                                            // each pixel outside and of its source inside
 
   std::vector<std::int16_t> work;        // its horizontal pass, rows of stride words
   std::vector<std::uint8_t> scaled;      // its result, rows of stride bytes
@@ -739,17 +823,8 @@ struct TSeriesResampler::TState {
     for (const TSpan& span : changed)
       std::memcpy(inside + 3 * static_cast<std::size_t>(span.first), now + 3 * static_cast<std::size_t>(span.first),
                   3 * static_cast<std::size_t>(span.second - span.first + 1));
-    if (!paddedRows) return;
     // The pixels before and after the row repeat pixels inside it.
-    const auto count = static_cast<std::int64_t>(storedBytes - 8) / 3;
-    for (std::int64_t t = 0; t < count; ++t) {
-      const std::int64_t j = padLow + t;
-      if (j == 0) {
-        t += sourceWidth - 1;  // the row itself is in place
-      } else {
-        std::memcpy(stored + 3 * t, inside + 3 * static_cast<std::size_t>(SourceIndex(j, sourceWidth)), 3);
-      }
-    }
+    for (const auto& [at, from] : folded) std::memcpy(stored + at, inside + from, 3);
   }
 };
 
@@ -839,7 +914,10 @@ void TSeriesResampler::PassColumnsAgain() {
     lines.resize(2 * static_cast<std::size_t>(pairCount));
     std::uint8_t* out = &st.scaled[st.stride * static_cast<std::size_t>(y)];
     for (std::size_t b = NextBlock(blocks.data(), 0, blockCount, true); b < blockCount;) {
-      const std::size_t end = NextBlock(blocks.data(), b, blockCount, false);
+      // An even count of blocks where the row has room: redoing an unchanged
+      // block gives its bytes again, and whole pairs suit the 256-bit kernel.
+      std::size_t end = NextBlock(blocks.data(), b, blockCount, false);
+      if ((end - b) % 2 != 0 && end < blockCount) ++end;
       const std::size_t offset = b * kBlockChannels;
       for (int k = 0; k < 2 * pairCount; ++k)
         lines[static_cast<std::size_t>(k)] = st.WorkRow(SourceIndex(rows.first[y] + k, st.sourceHeight)) + offset;
@@ -859,6 +937,7 @@ void TSeriesResampler::Start(const TBitmap& source, int targetWidth, int targetH
   st.targetHeight = targetHeight;
   float support = !(support_ >= 0.0f) ? 0.0f : std::min(support_, kMaxSupport);
   st.columns = ComputeAxisWeights(targetWidth, st.sourceWidth, filter_, support);
+  if (UseWideVectors()) BuildSideBySide(st.columns);
   st.rows = ComputeAxisWeights(targetHeight, st.sourceHeight, filter_, support);
   st.columnsOfSource = PositionsReaching(FoldedReach(st.columns, st.sourceWidth), st.sourceWidth);
   st.rowReach = FoldedReach(st.rows, st.sourceHeight);
@@ -874,6 +953,11 @@ void TSeriesResampler::Start(const TBitmap& source, int targetWidth, int targetH
   st.storedBytes = 3 * static_cast<std::size_t>(storedPixels) + 8;
   st.insideOffset = 3 * static_cast<std::size_t>(-st.padLow);
   st.source.assign(st.storedBytes * static_cast<std::size_t>(st.sourceHeight), 0);
+  if (st.paddedRows)
+    for (std::int64_t t = 0; t < storedPixels; ++t)
+      if (padLow + t < 0 || padLow + t >= st.sourceWidth)
+        st.folded.push_back({3 * static_cast<std::size_t>(t),
+                             3 * static_cast<std::size_t>(SourceIndex(padLow + t, st.sourceWidth))});
 
   st.work.assign(st.stride * static_cast<std::size_t>(st.sourceHeight), 0);
   st.scaled.assign(st.stride * static_cast<std::size_t>(targetHeight), 0);
