@@ -30,7 +30,8 @@ void ResampleBitmapDefault(const TBitmap& source, TBitmap& target, bool keepKey,
 
 // Whether scaling may use the processor's 256-bit vector instructions (on by
 // default; they give the same bytes as the baseline ones). Returns whether
-// they are used from now on: false when the processor has none.
+// they are used from now on: false when the processor has none. For tests
+// and benchmarks that compare the two; not to be switched while scaling.
 bool SetResampleWideVectors(bool allowed);
 
 // Scales a series of frames of one size into targets of one size, each as
