@@ -14,6 +14,10 @@
 // beside them the 640 x 480 export and the bench scenes' own 1280 x 960 scene
 // (sprites of the same pixel size, so mostly background), with each export's
 // stages. --no-export prints the resampling figures alone.
+//
+// Between them, the series resampler over the 100 composed steps of the
+// 640 x 480 bench scene (the scaled export's resample stage alone), to
+// 480 x 360 and to 1280 x 960; --series prints this part alone.
 #include "bench/BenchScenes.h"
 #include "dialogs/core/ExportEngine.h"
 #include "dialogs/core/ExportSettings.h"
@@ -236,6 +240,72 @@ void PrintResampleTimes() {
   }
 }
 
+// ---- A series of composed steps ----------------------------------------------------------------------
+
+// The 100 composed steps of the 640 x 480 bench scene (30 sprites), as the
+// export composes them before scaling.
+std::vector<std::unique_ptr<TBitmap>> ComposedSteps() {
+  RandSeed = 20240601;
+  auto scene = std::make_unique<TAnimatedScene>();
+  RandSeed = 20240601;
+  bench_scenes::BuildScene(*scene, 640, 480, 30, 100);
+  scene->Timer().SetInterval(67);
+  TBitmap output;
+  output.SetPixelFormat(pf24bit);
+  output.SetSize(640, 480);
+  scene->OutputBitmap = &output;
+  scene->Rewind();
+  TExportSettings settings;
+  TExportEngine engine(*scene, settings);
+  engine.CreateFrames();
+  std::vector<std::unique_ptr<TBitmap>> steps;
+  for (const auto& item : engine.Frames()) {
+    auto copy = std::make_unique<TBitmap>();
+    copy->Assign(item->Bitmap.get());
+    copy->SetPixelFormat(pf24bit);
+    steps.push_back(std::move(copy));
+  }
+  return steps;
+}
+
+// The series resampler over the composed steps (what the scaled export's
+// resample stage does), in ms of processor time per series (best of five),
+// beside scaling every step whole, and whether each of its frames equals the
+// whole step scaled.
+void PrintSeriesTimes() {
+  const std::vector<std::unique_ptr<TBitmap>> steps = ComposedSteps();
+  std::printf("Series of %zu composed 640 x 480 steps, ms of processor time per series (best of five):\n", steps.size());
+  for (const auto& [tw, th] : {std::pair{480, 360}, std::pair{1280, 960}}) {
+    TBitmap target, whole;
+    for (TBitmap* b : {&target, &whole}) {
+      b->SetPixelFormat(pf24bit);
+      b->SetSize(tw, th);
+    }
+    const double seriesMs = BestMilliseconds(1, [&] {
+      TSeriesResampler series;
+      for (const auto& step : steps) series.Resample(*step, target);
+    });
+    const double wholeMs = BestMilliseconds(1, [&] {
+      for (const auto& step : steps) ResampleBitmapDefault(*step, whole, false, 0);
+    });
+    int largest = 0;
+    std::uint64_t digest = 1469598103934665603u;  // FNV-1a over every frame's pixels
+    TSeriesResampler series;
+    for (const auto& step : steps) {
+      series.Resample(*step, target);
+      ResampleBitmapDefault(*step, whole, false, 0);
+      largest = std::max(largest, LargestDifference(target, whole));
+      const TBitmap& result = target;
+      for (int y = 0; y < th; ++y) {
+        const std::uint8_t* row = result.ScanLine(y);
+        for (int i = 0; i < 3 * tw; ++i) digest = (digest ^ row[i]) * 1099511628211u;
+      }
+    }
+    std::printf("  to %4d x %-4d  series %8.3f ms  every step whole %8.3f ms  largest difference %d level%s, digest %016llx\n",
+                tw, th, seriesMs, wholeMs, largest, largest == 1 ? "" : "s", static_cast<unsigned long long>(digest));
+  }
+}
+
 // ---- The scaled export ---------------------------------------------------------------------------------
 
 struct TExportFigure {
@@ -362,7 +432,12 @@ void PrintScaledExport(const std::string& folder) {
 int main(int argc, char** argv) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QGuiApplication application(argc, argv);  // fonts for the scenes' text sprites
+  if (argc == 2 && std::strcmp(argv[1], "--series") == 0) {
+    PrintSeriesTimes();
+    return 0;
+  }
   PrintResampleTimes();
+  PrintSeriesTimes();
   if (argc == 2 && std::strcmp(argv[1], "--no-export") == 0) return 0;
   char folder[] = "/tmp/gc-bench-resample-XXXXXX";
   if (::mkdtemp(folder) == nullptr) return 1;

@@ -4,6 +4,7 @@
 #include "platform/Numeric.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -13,6 +14,12 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+// Processors with 256-bit vectors get kernels of their own, chosen when the
+// program runs; they add the same integers and give the same bytes.
+#if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__)
+#define GC_RESAMPLE_WIDE 1
+#include <immintrin.h>
 #endif
 
 float SincValue(float x) {
@@ -97,8 +104,42 @@ struct AxisWeights {
   std::vector<std::int32_t> pairs;
   std::int64_t lowest = 0, highest = 0;  // the unfolded indices any pair reads
 
+  // Positions i and i + 1 side by side, for the 256-bit horizontal pass:
+  // max(PairCount(i), PairCount(i + 1)) entries from sideBySideBegin[i] on,
+  // each 8 words, the pair of i in the first four and the pair of i + 1 in
+  // the last four (zero past a position's own pairs). Empty when not built.
+  std::vector<std::int32_t> sideBySideBegin;  // one more than there are positions less one
+  std::vector<std::int32_t> sideBySide;
+
   int PairCount(int i) const { return pairBegin[i + 1] - pairBegin[i]; }
 };
+
+// Windows of more pairs than this are not laid side by side: the table
+// would grow with them for little gain.
+constexpr int kMostSideBySidePairs = 12;
+
+// Builds the side-by-side table of an axis; highest grows to what the
+// zero-weighted pairs of the shorter window of two read.
+void BuildSideBySide(AxisWeights& axis) {
+  const int positions = static_cast<int>(axis.first.size());
+  axis.sideBySideBegin.assign(1, 0);
+  axis.sideBySide.clear();
+  for (int i = 0; i + 1 < positions; ++i) {
+    const int own = axis.PairCount(i), next = axis.PairCount(i + 1), count = std::max(own, next);
+    if (count > kMostSideBySidePairs) {
+      axis.sideBySideBegin.clear();
+      axis.sideBySide.clear();
+      return;
+    }
+    for (int m = 0; m < count; ++m) {
+      const std::int32_t a = m < own ? axis.pairs[axis.pairBegin[i] + m] : 0;
+      const std::int32_t b = m < next ? axis.pairs[axis.pairBegin[i + 1] + m] : 0;
+      axis.sideBySide.insert(axis.sideBySide.end(), {a, a, a, a, b, b, b, b});
+    }
+    axis.sideBySideBegin.push_back(axis.sideBySideBegin.back() + count);
+    axis.highest = std::max({axis.highest, axis.first[i] + 2 * count - 1, axis.first[i + 1] + 2 * count - 1});
+  }
+}
 
 // The most fraction bits (up to kMaxWeightBits) that keep every position's
 // summed weight magnitudes within a 16-bit weight.
@@ -179,7 +220,7 @@ class PaddedRow {
  public:
   PaddedRow(const AxisWeights& columns, int sourceWidth)
       : lowest_(columns.lowest), width_(sourceWidth),
-        // Two bytes of slack: the pair loads read 8 bytes for 6.
+        // Slack for the loads past the last pixels: 8 bytes for 6, or 16 for 12.
         bytes_(3 * static_cast<std::size_t>(columns.highest - columns.lowest + 1) + 8) {}
 
   const std::uint8_t* Fill(const std::uint8_t* sourceRow) {
@@ -218,7 +259,7 @@ constexpr std::int16_t kWorkMax = 255 << kWorkBits;
 // (the whole work row) receives their pixels of three work words, and one
 // word of slack after them (each pixel is stored as 4 words, the next one
 // overwriting the fourth).
-void ResampleRow(const std::uint8_t* padded, const AxisWeights& columns, int xBegin, int xEnd, std::int16_t* out) {
+void ResampleRowBaseline(const std::uint8_t* padded, const AxisWeights& columns, int xBegin, int xEnd, std::int16_t* out) {
   // From the weights' fraction bits to the work's, rounding to nearest
   // (a filter weighted with fewer bits than the work has is shifted up).
   const int down = std::max(columns.bits - kWorkBits, 0), up = std::max(kWorkBits - columns.bits, 0);
@@ -257,15 +298,15 @@ void ResampleRow(const std::uint8_t* padded, const AxisWeights& columns, int xBe
 
 // ---- The vertical pass -------------------------------------------------------------------------------
 
-// One target row from the work rows of its window, over `count` channels (a
-// multiple of 16; the work rows and out have that many).
-void ResampleColumns(const std::int16_t* const* lines, const std::int32_t* w, int pairCount, int bits,
-                     std::size_t count, std::uint8_t* out) {
+// One target row from the work rows of its window, over channels from ..
+// count - 1 (count a multiple of 16; the work rows and out have that many).
+void ResampleColumnsBaseline(const std::int16_t* const* lines, const std::int32_t* w, int pairCount, int bits,
+                             std::size_t from, std::size_t count, std::uint8_t* out) {
   const int shift = bits + kWorkBits;
   const std::int32_t half = 1 << (shift - 1);
 #if defined(__SSE2__)
   const __m128i shiftCount = _mm_cvtsi32_si128(shift);
-  for (std::size_t i = 0; i < count; i += 16) {
+  for (std::size_t i = from; i < count; i += 16) {
     __m128i s0 = _mm_set1_epi32(half), s1 = s0, s2 = s0, s3 = s0;
     for (int m = 0; m < pairCount; ++m) {
       const auto* a = reinterpret_cast<const __m128i*>(lines[2 * m] + i);
@@ -284,7 +325,7 @@ void ResampleColumns(const std::int16_t* const* lines, const std::int32_t* w, in
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(first, second));
   }
 #else
-  for (std::size_t i = 0; i < count; ++i) {
+  for (std::size_t i = from; i < count; ++i) {
     std::int32_t sum = half;
     for (int m = 0; m < pairCount; ++m) {
       const std::int32_t w0 = static_cast<std::int16_t>(w[m] & 0xFFFF), w1 = static_cast<std::int16_t>(w[m] >> 16);
@@ -294,6 +335,170 @@ void ResampleColumns(const std::int16_t* const* lines, const std::int32_t* w, in
   }
 #endif
 }
+
+// ---- Kernels for 256-bit vectors ----------------------------------------------------------------------
+
+bool wideVectorsAllowed = true;
+
+#if defined(GC_RESAMPLE_WIDE)
+
+bool UseWideVectors() {
+  static const bool present = __builtin_cpu_supports("avx2") != 0;
+  return present && wideVectorsAllowed;
+}
+
+// The pair of weights at w in all four 32-bit lanes, straight from memory
+// (a broadcast load keeps the shuffle unit free for the pixels).
+__attribute__((target("avx2"))) inline __m128i BroadcastPair(const std::int32_t* w) {
+  return _mm_castps_si128(_mm_broadcast_ss(reinterpret_cast<const float*>(w)));
+}
+
+// Bytes of four pixels p0 .. p3 as the words of two pairs of taps, channel
+// by channel: b0 b1 g0 g1 r0 r1 for the first two, b2 b3 g2 g3 r2 r3 for the
+// last two (the fourth 32-bit lane stays zero).
+__attribute__((target("avx2"))) inline __m128i FirstTwoTaps(__m128i bytes) {
+  return _mm_shuffle_epi8(bytes, _mm_setr_epi8(0, -1, 3, -1, 1, -1, 4, -1, 2, -1, 5, -1, -1, -1, -1, -1));
+}
+__attribute__((target("avx2"))) inline __m128i LastTwoTaps(__m128i bytes) {
+  return _mm_shuffle_epi8(bytes, _mm_setr_epi8(6, -1, 9, -1, 7, -1, 10, -1, 8, -1, 11, -1, -1, -1, -1, -1));
+}
+__attribute__((target("avx2"))) inline __m256i FirstTwoTaps(__m256i bytes) {
+  return _mm256_shuffle_epi8(bytes, _mm256_setr_epi8(0, -1, 3, -1, 1, -1, 4, -1, 2, -1, 5, -1, -1, -1, -1, -1, 0, -1,
+                                                     3, -1, 1, -1, 4, -1, 2, -1, 5, -1, -1, -1, -1, -1));
+}
+__attribute__((target("avx2"))) inline __m256i LastTwoTaps(__m256i bytes) {
+  return _mm256_shuffle_epi8(bytes, _mm256_setr_epi8(6, -1, 9, -1, 7, -1, 10, -1, 8, -1, 11, -1, -1, -1, -1, -1, 6,
+                                                     -1, 9, -1, 7, -1, 10, -1, 8, -1, 11, -1, -1, -1, -1, -1));
+}
+
+// ResampleRowBaseline four taps at a time (one 16-byte load holds them, read
+// 4 bytes past them as the rows' slack allows) and, where the axis has its
+// side-by-side table, two target pixels at a time in the two 128-bit halves.
+__attribute__((target("avx2"))) void ResampleRowWide(const std::uint8_t* padded, const AxisWeights& columns,
+                                                     int xBegin, int xEnd, std::int16_t* out) {
+  const int down = std::max(columns.bits - kWorkBits, 0), up = std::max(kWorkBits - columns.bits, 0);
+  const std::int32_t half = down > 0 ? 1 << (down - 1) : 0;
+  const __m128i downCount = _mm_cvtsi32_si128(down), upCount = _mm_cvtsi32_si128(up);
+  // Held apart from columns: the stores below may alias anything, so its members would be read again per pixel.
+  const std::int64_t* first = columns.first.data();
+  const std::int64_t lowest = columns.lowest;
+  int x = xBegin;
+  if (!columns.sideBySide.empty()) {
+    const std::int32_t* begin = columns.sideBySideBegin.data();
+    const auto* table = reinterpret_cast<const __m256i*>(columns.sideBySide.data());
+    const __m256i zero = _mm256_setzero_si256(), top = _mm256_set1_epi16(kWorkMax), start = _mm256_set1_epi32(half);
+    for (; x + 1 < xEnd; x += 2) {
+      const std::uint8_t* p = padded + 3 * (first[x] - lowest);
+      const std::uint8_t* q = padded + 3 * (first[x + 1] - lowest);
+      const __m256i* w = table + begin[x];
+      const __m256i* const end = table + begin[x + 1];
+      __m256i sum = start, other = zero;
+      for (; w + 2 <= end; w += 2, p += 12, q += 12) {
+        const __m256i bytes = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), 1);
+        sum = _mm256_add_epi32(sum, _mm256_madd_epi16(FirstTwoTaps(bytes), _mm256_loadu_si256(w)));
+        other = _mm256_add_epi32(other, _mm256_madd_epi16(LastTwoTaps(bytes), _mm256_loadu_si256(w + 1)));
+      }
+      if (w < end) {
+        const __m256i bytes = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))),
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q)), 1);
+        sum = _mm256_add_epi32(sum, _mm256_madd_epi16(FirstTwoTaps(bytes), _mm256_loadu_si256(w)));
+      }
+      sum = _mm256_add_epi32(sum, other);
+      const __m256i scaled = _mm256_sll_epi32(_mm256_sra_epi32(sum, downCount), upCount);
+      const __m256i clamped = _mm256_min_epi16(_mm256_max_epi16(_mm256_packs_epi32(scaled, zero), zero), top);
+      // Pixel x first: its fourth word is the first channel of x + 1, stored next.
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 3 * x), _mm256_castsi256_si128(clamped));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 3 * x + 3), _mm256_extracti128_si256(clamped, 1));
+    }
+  }
+  const std::int32_t* pairBegin = columns.pairBegin.data();
+  const std::int32_t* pairs = columns.pairs.data();
+  const __m128i zero = _mm_setzero_si128(), top = _mm_set1_epi16(kWorkMax), start = _mm_set1_epi32(half);
+  for (; x < xEnd; ++x) {
+    const std::uint8_t* p = padded + 3 * (first[x] - lowest);
+    const std::int32_t* w = pairs + pairBegin[x];
+    const std::int32_t* const end = pairs + pairBegin[x + 1];
+    __m128i sum = start, other = zero;
+    for (; w + 2 <= end; w += 2, p += 12) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      sum = _mm_add_epi32(sum, _mm_madd_epi16(FirstTwoTaps(bytes), BroadcastPair(w)));
+      other = _mm_add_epi32(other, _mm_madd_epi16(LastTwoTaps(bytes), BroadcastPair(w + 1)));
+    }
+    if (w < end) {
+      const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+      sum = _mm_add_epi32(sum, _mm_madd_epi16(FirstTwoTaps(bytes), BroadcastPair(w)));
+    }
+    sum = _mm_add_epi32(sum, other);
+    const __m128i scaled = _mm_sll_epi32(_mm_sra_epi32(sum, downCount), upCount);
+    const __m128i clamped = _mm_min_epi16(_mm_max_epi16(_mm_packs_epi32(scaled, zero), zero), top);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 3 * x), clamped);
+  }
+}
+
+// ResampleColumnsBaseline 32 channels at a time; a last block of 16 goes to it.
+__attribute__((target("avx2"))) void ResampleColumnsWide(const std::int16_t* const* lines, const std::int32_t* w,
+                                                         int pairCount, int bits, std::size_t count,
+                                                         std::uint8_t* out) {
+  const int shift = bits + kWorkBits;
+  const __m128i shiftCount = _mm_cvtsi32_si128(shift);
+  std::size_t i = 0;
+  for (; i + 32 <= count; i += 32) {
+    __m256i s0 = _mm256_set1_epi32(1 << (shift - 1)), s1 = s0, s2 = s0, s3 = s0;
+    for (int m = 0; m < pairCount; ++m) {
+      const auto* a = reinterpret_cast<const __m256i*>(lines[2 * m] + i);
+      const auto* b = reinterpret_cast<const __m256i*>(lines[2 * m + 1] + i);
+      const __m256i a0 = _mm256_loadu_si256(a), a1 = _mm256_loadu_si256(a + 1);
+      const __m256i b0 = _mm256_loadu_si256(b), b1 = _mm256_loadu_si256(b + 1);
+      const __m256i weights = _mm256_set1_epi32(w[m]);
+      // Within each 128-bit half, channel k of both lines side by side.
+      s0 = _mm256_add_epi32(s0, _mm256_madd_epi16(_mm256_unpacklo_epi16(a0, b0), weights));
+      s1 = _mm256_add_epi32(s1, _mm256_madd_epi16(_mm256_unpackhi_epi16(a0, b0), weights));
+      s2 = _mm256_add_epi32(s2, _mm256_madd_epi16(_mm256_unpacklo_epi16(a1, b1), weights));
+      s3 = _mm256_add_epi32(s3, _mm256_madd_epi16(_mm256_unpackhi_epi16(a1, b1), weights));
+    }
+    // Packing within the halves puts channels 0-7 16-23 8-15 24-31 in order of 8-byte quarters.
+    const __m256i first = _mm256_packs_epi32(_mm256_sra_epi32(s0, shiftCount), _mm256_sra_epi32(s1, shiftCount));
+    const __m256i second = _mm256_packs_epi32(_mm256_sra_epi32(s2, shiftCount), _mm256_sra_epi32(s3, shiftCount));
+    const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(first, second), 0xD8);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), bytes);
+  }
+  if (i < count) ResampleColumnsBaseline(lines, w, pairCount, bits, i, count, out);
+}
+
+#else
+
+bool UseWideVectors() { return false; }
+
+#endif
+
+void ResampleRow(const std::uint8_t* padded, const AxisWeights& columns, int xBegin, int xEnd, std::int16_t* out) {
+#if defined(GC_RESAMPLE_WIDE)
+  if (UseWideVectors()) return ResampleRowWide(padded, columns, xBegin, xEnd, out);
+#endif
+  ResampleRowBaseline(padded, columns, xBegin, xEnd, out);
+}
+
+// One target row from the work rows of its window, over `count` channels (a
+// multiple of 16; the work rows and out have that many).
+void ResampleColumns(const std::int16_t* const* lines, const std::int32_t* w, int pairCount, int bits,
+                     std::size_t count, std::uint8_t* out) {
+#if defined(GC_RESAMPLE_WIDE)
+  if (UseWideVectors()) return ResampleColumnsWide(lines, w, pairCount, bits, count, out);
+#endif
+  ResampleColumnsBaseline(lines, w, pairCount, bits, 0, count, out);
+}
+
+}  // namespace
+
+bool SetResampleWideVectors(bool allowed) {
+  wideVectorsAllowed = allowed;
+  return UseWideVectors();
+}
+
+namespace {
 
 // Where the plain stretch over the target would take each target pixel from:
 // nearest neighbour through pixel centres, as StretchDraw samples.
@@ -394,7 +599,8 @@ void ResampleBitmap(const TBitmap& source, TBitmap& target, TResampleFilter filt
 
   if (!(support >= 0.0f)) support = 0.0f;  // also NaN
   support = std::min(support, kMaxSupport);
-  const AxisWeights columns = ComputeAxisWeights(targetWidth, sourceWidth, filter, support);
+  AxisWeights columns = ComputeAxisWeights(targetWidth, sourceWidth, filter, support);
+  if (UseWideVectors()) BuildSideBySide(columns);
   const AxisWeights rows = ComputeAxisWeights(targetHeight, sourceHeight, filter, support);
   std::unique_ptr<KeyKeeper> keeper;
   if (keepKey) keeper = std::make_unique<KeyKeeper>(*src, targetWidth, targetHeight, keyColor & 0xFFFFFFu);
@@ -447,62 +653,179 @@ std::vector<std::pair<int, int>> PositionsReaching(const std::vector<std::pair<i
   return positions;
 }
 
-}  // namespace
-
-namespace {
-
 using TSpan = std::pair<int, int>;  // first and last, inclusive
 
 // Two changes this close together (in source pixels) are scaled again as one.
 constexpr int kJoinedGap = 16;
 
-// The spans of pixels in which two rows of 3-byte pixels differ, changes
-// closer than kJoinedGap joined.
+// The vertical pass is done again in blocks of this many channels (its
+// SIMD width), so each work row notes its changed channels per block.
+constexpr std::size_t kBlockChannels = 16;
+
+// Adds the pixels holding bytes firstByte .. lastByte (scanned from left to
+// right) to spans, joined with the last span when it is close enough.
+inline void AddDifference(std::vector<TSpan>& spans, std::size_t firstByte, std::size_t lastByte) {
+  const int first = static_cast<int>(firstByte / 3), last = static_cast<int>(lastByte / 3);
+  if (!spans.empty() && first - spans.back().second <= kJoinedGap) {
+    spans.back().second = std::max(spans.back().second, last);
+  } else {
+    spans.push_back({first, last});
+  }
+}
+
+// Adds the bytes at + i of a block whose bit i of differ is set (none when 0).
+inline void AddDifferingBits(std::vector<TSpan>& spans, std::size_t at, std::uint32_t differ) {
+  if (differ != 0)
+    AddDifference(spans, at + static_cast<std::size_t>(std::countr_zero(differ)),
+                  at + static_cast<std::size_t>(std::bit_width(differ)) - 1);
+}
+
+// DifferingSpans from byte `at` on, one byte at a time.
+void DifferingBytes(const std::uint8_t* a, const std::uint8_t* b, std::size_t at, std::size_t bytes,
+                    std::vector<TSpan>& spans) {
+  for (; at < bytes; ++at)
+    if (a[at] != b[at]) AddDifference(spans, at, at);
+}
+
+#if defined(GC_RESAMPLE_WIDE)
+// Byte k of the result is all ones where a[k] equals b[k], for 32 bytes.
+__attribute__((target("avx2"))) inline __m256i SameBytes(const std::uint8_t* a, const std::uint8_t* b) {
+  return _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a)),
+                           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b)));
+}
+
+// DifferingSpans 64 bytes at a time while they are equal, 32 at a time where they are not.
+__attribute__((target("avx2"))) void DifferingSpansWide(const std::uint8_t* a, const std::uint8_t* b,
+                                                        std::size_t bytes, std::vector<TSpan>& spans) {
+  std::size_t at = 0;
+  for (; at + 64 <= bytes; at += 64) {
+    const __m256i low = SameBytes(a + at, b + at), high = SameBytes(a + at + 32, b + at + 32);
+    if (static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(low, high))) == 0xFFFFFFFFu) continue;
+    AddDifferingBits(spans, at, ~static_cast<std::uint32_t>(_mm256_movemask_epi8(low)));
+    AddDifferingBits(spans, at + 32, ~static_cast<std::uint32_t>(_mm256_movemask_epi8(high)));
+  }
+  for (; at + 32 <= bytes; at += 32)
+    AddDifferingBits(spans, at, ~static_cast<std::uint32_t>(_mm256_movemask_epi8(SameBytes(a + at, b + at))));
+  DifferingBytes(a, b, at, bytes, spans);
+}
+#endif
+
+// The spans of pixels in which two rows of 3-byte pixels differ, in order,
+// changes closer than kJoinedGap joined.
 void DifferingSpans(const std::uint8_t* a, const std::uint8_t* b, int width, std::vector<TSpan>& spans) {
   spans.clear();
   const std::size_t bytes = 3 * static_cast<std::size_t>(width);
+#if defined(GC_RESAMPLE_WIDE)
+  if (UseWideVectors()) return DifferingSpansWide(a, b, bytes, spans);
+#endif
+  // Most rows of a step are as they were: one comparison of the whole row settles them.
+  if (std::memcmp(a, b, bytes) == 0) return;
   std::size_t at = 0;
-  while (at < bytes) {
-    // The next differing byte, eight at a time.
-    while (at + 8 <= bytes && std::memcmp(a + at, b + at, 8) == 0) at += 8;
-    while (at < bytes && a[at] == b[at]) ++at;
-    if (at >= bytes) break;
-    const int x = static_cast<int>(at / 3);
-    if (!spans.empty() && x - spans.back().second <= kJoinedGap) {
-      spans.back().second = x;
+#if defined(__SSE2__)
+  for (; at + 16 <= bytes; at += 16) {
+    const auto same = static_cast<std::uint32_t>(_mm_movemask_epi8(
+        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + at)),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + at)))));
+    AddDifferingBits(spans, at, ~same & 0xFFFFu);
+  }
+#endif
+  DifferingBytes(a, b, at, bytes, spans);
+}
+
+// The target positions whose windows read a source span of changed (in
+// order), as ordered spans with those that overlap or touch joined.
+// positionsReaching is what PositionsReaching gives: its hulls never fall as
+// the source index grows, so the hulls of ordered spans come in order too.
+void PositionsToRedo(const std::vector<TSpan>& changed, const std::vector<TSpan>& positionsReaching,
+                     std::vector<TSpan>& positions) {
+  positions.clear();
+  for (const TSpan& span : changed) {
+    const TSpan hull{positionsReaching[static_cast<std::size_t>(span.first)].first,
+                     positionsReaching[static_cast<std::size_t>(span.second)].second};
+    if (hull.first > hull.second) continue;  // no position reads these source pixels
+    if (!positions.empty() && hull.first <= positions.back().second + 1) {
+      positions.back().second = std::max(positions.back().second, hull.second);
     } else {
-      spans.push_back({x, x});
+      positions.push_back(hull);
     }
-    at = 3 * static_cast<std::size_t>(x + 1);
   }
 }
 
-// Sorts spans and joins those that overlap or touch.
-void JoinSpans(std::vector<TSpan>& spans) {
-  std::sort(spans.begin(), spans.end());
-  std::size_t kept = 0;
-  for (const TSpan& span : spans) {
-    if (kept > 0 && span.first <= spans[kept - 1].second + 1) {
-      spans[kept - 1].second = std::max(spans[kept - 1].second, span.second);
-    } else {
-      spans[kept++] = span;
-    }
+// Flags of the blocks of a work row (bit b of word b / 64 for block b).
+using TBlockWord = std::uint64_t;
+constexpr std::size_t kWordBlocks = 64;
+
+// Flags the blocks of a work row that hold target columns first .. last.
+void MarkBlocks(TBlockWord* flags, const TSpan& columns) {
+  const std::size_t first = 3 * static_cast<std::size_t>(columns.first) / kBlockChannels;
+  const std::size_t last = (3 * static_cast<std::size_t>(columns.second) + 2) / kBlockChannels;
+  for (std::size_t b = first; b <= last;) {
+    const std::size_t bit = b % kWordBlocks, bits = std::min(kWordBlocks - bit, last - b + 1);
+    const TBlockWord ones = bits == kWordBlocks ? ~TBlockWord{0} : ((TBlockWord{1} << bits) - 1) << bit;
+    flags[b / kWordBlocks] |= ones;
+    b += bits;
   }
-  spans.resize(kept);
 }
+
+// The first block from `from` on (below count) whose flag is `wanted`, count when none.
+std::size_t NextBlock(const TBlockWord* flags, std::size_t from, std::size_t count, bool wanted) {
+  const TBlockWord flip = wanted ? 0 : ~TBlockWord{0};
+  std::size_t word = from / kWordBlocks;
+  if (from >= count) return count;
+  TBlockWord bits = (flags[word] ^ flip) & (~TBlockWord{0} << (from % kWordBlocks));
+  while (bits == 0) {
+    if (++word * kWordBlocks >= count) return count;
+    bits = flags[word] ^ flip;
+  }
+  return std::min(count, word * kWordBlocks + static_cast<std::size_t>(std::countr_zero(bits)));
+}
+
+// Stored source rows padded with their folded pixels are read by the
+// horizontal pass in place; when the filter reaches this much farther than
+// the row is wide, rows are stored plain and padded one at a time instead.
+constexpr std::int64_t kMostPaddedWidths = 4;
 
 }  // namespace
 
+// The last source is kept row by row, each row laid out as PaddedRow lays it
+// out when that is not too wide (pixel t of a stored row is source pixel
+// SourceIndex(padLow + t), with the whole row inside), else plain.
 struct TSeriesResampler::TState {
   int sourceWidth = 0, sourceHeight = 0, targetWidth = 0, targetHeight = 0;
   AxisWeights columns, rows;
   std::vector<TSpan> columnsOfSource;  // the target columns each source column reaches
   std::vector<TSpan> rowReach;         // the source rows each target row reads
-  std::size_t stride = 0;
-  std::vector<std::uint8_t> source;    // the last source, rows of 3 x width bytes
-  std::vector<std::int16_t> work;      // its horizontal pass
-  std::vector<std::uint8_t> scaled;    // its result, rows of 3 x target width bytes
-  std::vector<std::vector<TSpan>> changedColumns;  // per work row: the target columns done again
+  std::size_t stride = 0;              // channels of a work row and bytes of a scaled row
+  std::size_t blockCount = 0;          // blocks of kBlockChannels in a work row
+  std::size_t blockWords = 0;          // words of block flags per work row
+
+  bool paddedRows = false;
+  std::int64_t padLow = 0;        // the unfolded index of a stored row's first pixel
+  std::size_t storedBytes = 0;    // of a stored row, with 8 bytes of slack for the pass's loads
+  std::size_t insideOffset = 0;   // where source pixel 0 lies in a stored row
+  std::vector<std::uint8_t> source;  // the last source, stored rows
+  std::vector<std::pair<std::size_t, std::size_t>> folded;  // of a stored row: the byte offsets of
+                                                            // each pixel outside and of its source inside
+
+  std::vector<std::int16_t> work;        // its horizontal pass, rows of stride words
+  std::vector<std::uint8_t> scaled;      // its result, rows of stride bytes
+  std::vector<std::uint8_t> rowChanged;  // per work row: whether the last pass changed it
+  std::vector<TBlockWord> changedBlocks;  // per work row: the flags of its changed blocks
+
+  std::uint8_t* StoredRow(int y) { return &source[storedBytes * static_cast<std::size_t>(y)]; }
+  std::int16_t* WorkRow(int y) { return &work[stride * static_cast<std::size_t>(y)]; }
+  TBlockWord* ChangedBlocks(int y) { return &changedBlocks[blockWords * static_cast<std::size_t>(y)]; }
+
+  // Takes the changed spans of row y from now into the stored row, with the folded pixels around it.
+  void StoreRow(const std::uint8_t* now, const std::vector<TSpan>& changed, int y) {
+    std::uint8_t* stored = StoredRow(y);
+    std::uint8_t* inside = stored + insideOffset;
+    for (const TSpan& span : changed)
+      std::memcpy(inside + 3 * static_cast<std::size_t>(span.first), now + 3 * static_cast<std::size_t>(span.first),
+                  3 * static_cast<std::size_t>(span.second - span.first + 1));
+    // The pixels before and after the row repeat pixels inside it.
+    for (const auto& [at, from] : folded) std::memcpy(stored + at, inside + from, 3);
+  }
 };
 
 TSeriesResampler::TSeriesResampler(TResampleFilter filter, float support) : filter_(filter), support_(support) {}
@@ -526,41 +849,44 @@ void TSeriesResampler::Resample(const TBitmap& source, TBitmap& target) {
   if (PassRowsAgain(source, fresh)) PassColumnsAgain();
   const std::size_t targetRow = 3 * static_cast<std::size_t>(targetWidth);
   for (int y = 0; y < targetHeight; ++y)
-    std::memcpy(target.ScanLine(y), &state_->scaled[targetRow * static_cast<std::size_t>(y)], targetRow);
+    std::memcpy(target.ScanLine(y), &state_->scaled[state_->stride * static_cast<std::size_t>(y)], targetRow);
   target.Changed();
 }
 
 bool TSeriesResampler::PassRowsAgain(const TBitmap& source, bool fresh) {
   TState& st = *state_;
-  const std::size_t sourceRow = 3 * static_cast<std::size_t>(st.sourceWidth);
-  PaddedRow padded(st.columns, st.sourceWidth);
-  std::vector<TSpan> changed;
+  const AxisWeights& columns = st.columns;
+  std::unique_ptr<PaddedRow> padded;
+  if (!st.paddedRows) padded = std::make_unique<PaddedRow>(columns, st.sourceWidth);
+  const std::size_t readOffset = st.paddedRows ? 3 * static_cast<std::size_t>(columns.lowest - st.padLow) : 0;
+  std::vector<TSpan> changed, redo;
   bool anyChange = false;
   for (int y = 0; y < st.sourceHeight; ++y) {
-    const std::uint8_t* now = source.ScanLine(y);
-    std::uint8_t* before = &st.source[sourceRow * static_cast<std::size_t>(y)];
-    std::vector<TSpan>& done = st.changedColumns[static_cast<std::size_t>(y)];
-    done.clear();
-    if (fresh) {
-      done.push_back({0, st.targetWidth - 1});
-    } else {
-      // The target columns that reach a changed source pixel.
-      DifferingSpans(now, before, st.sourceWidth, changed);
-      for (const TSpan& span : changed)
-        done.push_back({st.columnsOfSource[static_cast<std::size_t>(span.first)].first,
-                        st.columnsOfSource[static_cast<std::size_t>(span.second)].second});
-      JoinSpans(done);
+    TBlockWord* blocks = st.ChangedBlocks(y);
+    if (st.rowChanged[static_cast<std::size_t>(y)] != 0) {
+      std::fill(blocks, blocks + st.blockWords, 0);
+      st.rowChanged[static_cast<std::size_t>(y)] = 0;
     }
-    if (done.empty()) continue;
+    const std::uint8_t* now = source.ScanLine(y);
+    if (fresh) {
+      changed.assign(1, TSpan{0, st.sourceWidth - 1});
+    } else {
+      DifferingSpans(now, st.StoredRow(y) + st.insideOffset, st.sourceWidth, changed);
+      if (changed.empty()) continue;
+    }
+    st.StoreRow(now, changed, y);
+    PositionsToRedo(changed, st.columnsOfSource, redo);
+    if (redo.empty()) continue;
     anyChange = true;
-    std::memcpy(before, now, sourceRow);
-    const std::uint8_t* row = padded.Fill(now);
-    std::int16_t* workRow = &st.work[st.stride * static_cast<std::size_t>(y)];
-    for (const TSpan& span : done) {
+    st.rowChanged[static_cast<std::size_t>(y)] = 1;
+    const std::uint8_t* row = st.paddedRows ? st.StoredRow(y) + readOffset : padded->Fill(now);
+    std::int16_t* workRow = st.WorkRow(y);
+    for (const TSpan& span : redo) {
       // The pass stores a word of slack after its last pixel: the next pixel's first channel is kept.
       const std::int16_t next = workRow[3 * static_cast<std::size_t>(span.second + 1)];
-      ResampleRow(row, st.columns, span.first, span.second + 1, workRow);
+      ResampleRow(row, columns, span.first, span.second + 1, workRow);
       workRow[3 * static_cast<std::size_t>(span.second + 1)] = next;
+      MarkBlocks(blocks, span);
     }
   }
   return anyChange;
@@ -568,34 +894,36 @@ bool TSeriesResampler::PassRowsAgain(const TBitmap& source, bool fresh) {
 
 void TSeriesResampler::PassColumnsAgain() {
   TState& st = *state_;
-  const std::size_t targetRow = 3 * static_cast<std::size_t>(st.targetWidth);
+  const AxisWeights& rows = st.rows;
+  const std::size_t blockCount = st.blockCount, words = st.blockWords;
   std::vector<const std::int16_t*> lines;
-  std::vector<std::uint8_t> out(st.stride);
-  std::vector<TSpan> spans;
+  std::vector<TBlockWord> blocks(words);
   for (int y = 0; y < st.targetHeight; ++y) {
-    // The columns that a work row of the row's window changed in.
-    spans.clear();
+    // The blocks that a work row of the row's window changed in.
     const auto [low, high] = st.rowReach[static_cast<std::size_t>(y)];
+    std::fill(blocks.begin(), blocks.end(), 0);
+    bool any = false;
     for (int r = low; r <= high; ++r) {
-      const std::vector<TSpan>& done = st.changedColumns[static_cast<std::size_t>(r)];
-      spans.insert(spans.end(), done.begin(), done.end());
+      if (st.rowChanged[static_cast<std::size_t>(r)] == 0) continue;
+      any = true;
+      const TBlockWord* changed = st.ChangedBlocks(r);
+      for (std::size_t w = 0; w < words; ++w) blocks[w] |= changed[w];
     }
-    if (spans.empty()) continue;
-    JoinSpans(spans);
-    const int pairCount = st.rows.PairCount(y);
+    if (!any) continue;
+    const int pairCount = rows.PairCount(y);
     lines.resize(2 * static_cast<std::size_t>(pairCount));
-    for (const TSpan& span : spans) {
-      // Whole blocks of 16 channels from the span's first, within the work row.
-      const std::size_t count = RoundUpTo16(3 * static_cast<std::size_t>(span.second - span.first + 1));
-      const std::size_t offset = std::min(3 * static_cast<std::size_t>(span.first), st.stride - count);
+    std::uint8_t* out = &st.scaled[st.stride * static_cast<std::size_t>(y)];
+    for (std::size_t b = NextBlock(blocks.data(), 0, blockCount, true); b < blockCount;) {
+      // An even count of blocks where the row has room: redoing an unchanged
+      // block gives its bytes again, and whole pairs suit the 256-bit kernel.
+      std::size_t end = NextBlock(blocks.data(), b, blockCount, false);
+      if ((end - b) % 2 != 0 && end < blockCount) ++end;
+      const std::size_t offset = b * kBlockChannels;
       for (int k = 0; k < 2 * pairCount; ++k)
-        lines[static_cast<std::size_t>(k)] =
-            &st.work[st.stride * static_cast<std::size_t>(SourceIndex(st.rows.first[y] + k, st.sourceHeight)) + offset];
-      ResampleColumns(lines.data(), &st.rows.pairs[st.rows.pairBegin[y]], pairCount, st.rows.bits, count,
-                      out.data() + offset);
-      std::memcpy(&st.scaled[targetRow * static_cast<std::size_t>(y) + 3 * static_cast<std::size_t>(span.first)],
-                  out.data() + 3 * static_cast<std::size_t>(span.first),
-                  3 * static_cast<std::size_t>(span.second - span.first + 1));
+        lines[static_cast<std::size_t>(k)] = st.WorkRow(SourceIndex(rows.first[y] + k, st.sourceHeight)) + offset;
+      ResampleColumns(lines.data(), &rows.pairs[rows.pairBegin[y]], pairCount, rows.bits, (end - b) * kBlockChannels,
+                      out + offset);
+      b = NextBlock(blocks.data(), end, blockCount, true);
     }
   }
 }
@@ -609,12 +937,30 @@ void TSeriesResampler::Start(const TBitmap& source, int targetWidth, int targetH
   st.targetHeight = targetHeight;
   float support = !(support_ >= 0.0f) ? 0.0f : std::min(support_, kMaxSupport);
   st.columns = ComputeAxisWeights(targetWidth, st.sourceWidth, filter_, support);
+  if (UseWideVectors()) BuildSideBySide(st.columns);
   st.rows = ComputeAxisWeights(targetHeight, st.sourceHeight, filter_, support);
   st.columnsOfSource = PositionsReaching(FoldedReach(st.columns, st.sourceWidth), st.sourceWidth);
   st.rowReach = FoldedReach(st.rows, st.sourceHeight);
   st.stride = RoundUpTo16(3 * static_cast<std::size_t>(targetWidth) + 1);
-  st.source.assign(3 * static_cast<std::size_t>(st.sourceWidth) * static_cast<std::size_t>(st.sourceHeight), 0);
+  st.blockCount = st.stride / kBlockChannels;
+  st.blockWords = (st.blockCount + kWordBlocks - 1) / kWordBlocks;
+
+  const std::int64_t padLow = std::min<std::int64_t>(st.columns.lowest, 0);
+  const std::int64_t padHigh = std::max<std::int64_t>(st.columns.highest, st.sourceWidth - 1);
+  st.paddedRows = padHigh - padLow + 1 <= kMostPaddedWidths * st.sourceWidth;
+  st.padLow = st.paddedRows ? padLow : 0;
+  const std::int64_t storedPixels = st.paddedRows ? padHigh - padLow + 1 : st.sourceWidth;
+  st.storedBytes = 3 * static_cast<std::size_t>(storedPixels) + 8;
+  st.insideOffset = 3 * static_cast<std::size_t>(-st.padLow);
+  st.source.assign(st.storedBytes * static_cast<std::size_t>(st.sourceHeight), 0);
+  if (st.paddedRows)
+    for (std::int64_t t = 0; t < storedPixels; ++t)
+      if (padLow + t < 0 || padLow + t >= st.sourceWidth)
+        st.folded.push_back({3 * static_cast<std::size_t>(t),
+                             3 * static_cast<std::size_t>(SourceIndex(padLow + t, st.sourceWidth))});
+
   st.work.assign(st.stride * static_cast<std::size_t>(st.sourceHeight), 0);
-  st.scaled.assign(3 * static_cast<std::size_t>(targetWidth) * static_cast<std::size_t>(targetHeight), 0);
-  st.changedColumns.assign(static_cast<std::size_t>(st.sourceHeight), {});
+  st.scaled.assign(st.stride * static_cast<std::size_t>(targetHeight), 0);
+  st.rowChanged.assign(static_cast<std::size_t>(st.sourceHeight), 0);
+  st.changedBlocks.assign(st.blockWords * static_cast<std::size_t>(st.sourceHeight), 0);
 }

@@ -10,6 +10,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -287,65 +288,149 @@ TEST(ResampleReference, EqualsThePlainFloatResamplerWithinOneLevelUpDownAndKeyed
 
 namespace {
 
+// A tent far wider than the Lanczos window: the series keeps its rows plain
+// and pads them one at a time when the filter reaches this far past a row.
+float WideTent(float x) { return std::fabs(x) < 40.0f ? 1.0f - std::fabs(x) / 40.0f : 0.0f; }
+
 struct SeriesCase {
   const char* name;
   int sourceWidth, sourceHeight, targetWidth, targetHeight;
+  TResampleFilter filter = LanczosKernel3;
+  float support = 3.0f;
 };
 
 void PrintTo(const SeriesCase& c, std::ostream* os) { *os << c.name; }
 
 class SeriesResampling : public testing::TestWithParam<SeriesCase> {};
 
+// One pixel on the border, a different one for each n: corners, edge middles and next to the corners.
+TPoint BorderPixel(int width, int height, int n) {
+  const TPoint points[] = {{0, 0},          {width - 1, 0},          {0, height - 1},     {width - 1, height - 1},
+                           {0, height / 2}, {width - 1, height / 2}, {width / 2, 0},      {width / 2, height - 1},
+                           {1, 0},          {width - 2, height - 1}, {0, height - 2},     {width - 1, 1}};
+  return points[n % 12];
+}
+
 // A noisy picture with a few blocks moved each frame, two of them far apart
 // in the same rows and one across an edge, and now and then a frame that
-// changes nothing or everything.
+// changes nothing or everything. Odd frames repeat the frame before but for
+// one channel of a single border pixel.
 void MakeSeriesFrame(TBitmap& frame, int width, int height, int n) {
+  const int step = n / 2;
   std::mt19937 noise(7);
   MakeFilled(frame, width, height, clWhite);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
       frame.SetPixel(x, y, RGB(static_cast<std::uint8_t>(x * 3), static_cast<std::uint8_t>(y * 5),
                                static_cast<std::uint8_t>(noise())));
-  if (n % 5 == 4) n -= 1;  // the same as the frame before
-  const bool flipped = n % 7 == 6;  // every pixel changes
+  const int m = step % 5 == 4 ? step - 1 : step;  // the same as the step before
   frame.Canvas().Brush().Color = clRed;
-  frame.Canvas().FillRect(Rect(2 * n, 3, 2 * n + 6, 9));
+  frame.Canvas().FillRect(Rect(2 * m, 3, 2 * m + 6, 9));
   frame.Canvas().Brush().Color = clYellow;  // far from the red block in the same rows
-  frame.Canvas().FillRect(Rect(width - 8 - n, 4, width - 6 - n, 7));
+  frame.Canvas().FillRect(Rect(width - 8 - m, 4, width - 6 - m, 7));
   frame.Canvas().Brush().Color = clNavy;
-  frame.Canvas().FillRect(Rect(width - 4 - n, height - 5, width + 2 - n, height));
+  frame.Canvas().FillRect(Rect(width - 4 - m, height - 5, width + 2 - m, height));
   frame.Canvas().Brush().Color = clLime;
-  frame.Canvas().FillRect(Rect(-2, n % 11, 2, n % 11 + 1));
-  if (flipped)
+  frame.Canvas().FillRect(Rect(-2, m % 11, 2, m % 11 + 1));
+  if (m % 7 == 6)  // every pixel changes
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x) frame.SetPixel(x, y, frame.Pixel(x, y) ^ 0x010101);
+  if (n % 2 == 1) {
+    const TPoint p = BorderPixel(width, height, step);
+    const TColor oneChannel[] = {0x000080, 0x008000, 0x800000};  // red, green or blue alone
+    frame.SetPixel(p.X, p.Y, frame.Pixel(p.X, p.Y) ^ oneChannel[step % 3]);
+  }
+}
+
+// The largest channel difference between two pictures of one size.
+int LargestDifference(const TBitmap& a, const TBitmap& b) {
+  int largest = 0;
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x) {
+      const TColor p = a.Pixel(x, y), q = b.Pixel(x, y);
+      largest = std::max({largest, std::abs(GetRValue(p) - GetRValue(q)), std::abs(GetGValue(p) - GetGValue(q)),
+                          std::abs(GetBValue(p) - GetBValue(q))});
+    }
+  return largest;
 }
 
 }  // namespace
 
-TEST_P(SeriesResampling, EveryFrameIsWhatScalingItWholeGivesWithinOneLevel) {
+// Allows or forbids the 256-bit kernels until the end of the scope.
+class WideVectors {
+ public:
+  explicit WideVectors(bool allowed) { SetResampleWideVectors(allowed); }
+  ~WideVectors() { SetResampleWideVectors(true); }
+  WideVectors(const WideVectors&) = delete;
+  WideVectors& operator=(const WideVectors&) = delete;
+};
+
+// Every frame of the series, with the 256-bit kernels and with the baseline
+// ones, equals the frame scaled whole with the 256-bit kernels.
+TEST_P(SeriesResampling, EveryFrameIsExactlyWhatScalingItWholeGives) {
   const SeriesCase& c = GetParam();
-  TSeriesResampler series;
-  for (int n = 0; n < 16; ++n) {
-    TBitmap frame, whole, changed;
+  TSeriesResampler wide(c.filter, c.support), baseline(c.filter, c.support);
+  for (int n = 0; n < 32; ++n) {
+    TBitmap frame, whole, changed, changedBaseline;
     MakeSeriesFrame(frame, c.sourceWidth, c.sourceHeight, n);
     MakeFilled(whole, c.targetWidth, c.targetHeight, clBlack);
     MakeFilled(changed, c.targetWidth, c.targetHeight, clFuchsia);
-    ResampleBitmapDefault(frame, whole, false, 0);
-    series.Resample(frame, changed);
+    MakeFilled(changedBaseline, c.targetWidth, c.targetHeight, clFuchsia);
+    ResampleBitmap(frame, whole, c.filter, c.support, false, 0);
+    wide.Resample(frame, changed);
+    {
+      WideVectors off(false);
+      baseline.Resample(frame, changedBaseline);
+    }
     ASSERT_EQ(changed.PixelFormat(), pf24bit);
-    int largest = 0;
-    for (int y = 0; y < c.targetHeight; ++y)
-      for (int x = 0; x < c.targetWidth; ++x) {
-        const TColor a = whole.Pixel(x, y), b = changed.Pixel(x, y);
-        largest = std::max({largest, std::abs(GetRValue(a) - GetRValue(b)), std::abs(GetGValue(a) - GetGValue(b)),
-                            std::abs(GetBValue(a) - GetBValue(b))});
-      }
-    ASSERT_LE(largest, 1) << "frame " << n;
+    ASSERT_EQ(LargestDifference(whole, changed), 0) << "frame " << n;
+    ASSERT_EQ(LargestDifference(whole, changedBaseline), 0) << "frame " << n << " (baseline kernels)";
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(ReducingEnlargingAndOddSizes, SeriesResampling,
-                         testing::Values(SeriesCase{"Reducing", 64, 48, 48, 36}, SeriesCase{"Enlarging", 40, 30, 80, 60},
-                                         SeriesCase{"Odd", 37, 23, 61, 11}, SeriesCase{"Tiny", 3, 20, 9, 40}),
-                         [](const testing::TestParamInfo<SeriesCase>& info) { return std::string(info.param.name); });
+TEST(ResampleKernels, WideAndBaselineKernelsGiveTheSameBytes) {
+  // Reducing and enlarging, odd widths (a last block of 16 channels after 32s), windows of odd and even taps.
+  const std::tuple<int, int, int, int> sizes[] = {{64, 48, 48, 36}, {40, 30, 80, 61}, {37, 23, 61, 11},
+                                                  {101, 7, 45, 9},  {9, 40, 250, 5},  {640, 20, 1280, 9}};
+  for (const auto& [sw, sh, tw, th] : sizes) {
+    TBitmap source, wide, baseline;
+    MakePattern(source, sw, sh, Noise);
+    Sized(wide, tw, th);
+    Sized(baseline, tw, th);
+    ResampleBitmapDefault(source, wide, false, 0);
+    {
+      WideVectors off(false);
+      ResampleBitmapDefault(source, baseline, false, 0);
+    }
+    EXPECT_TRUE(SamePixels(wide, baseline)) << sw << "x" << sh << " to " << tw << "x" << th;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReducingEnlargingAndOddSizes, SeriesResampling,
+    testing::Values(SeriesCase{"Reducing", 64, 48, 48, 36}, SeriesCase{"Enlarging", 40, 30, 80, 60},
+                    SeriesCase{"Odd", 37, 23, 61, 11}, SeriesCase{"Tiny", 3, 20, 9, 40},
+                    SeriesCase{"SmallestFiltered", 4, 4, 4, 4}, SeriesCase{"SmallestReducedTo", 29, 17, 4, 5},
+                    SeriesCase{"FarReduced", 120, 9, 4, 7}, SeriesCase{"OneBlockWide", 23, 19, 5, 13},
+                    SeriesCase{"TwoBlocksWide", 11, 8, 6, 21}, SeriesCase{"ManyBlockWords", 300, 6, 700, 5},
+                    SeriesCase{"ReducedAcrossBlockWords", 500, 12, 351, 9},
+                    SeriesCase{"WideFilterEnlarging", 10, 8, 23, 17, WideTent, 40.0f},
+                    SeriesCase{"WideFilterReducing", 70, 50, 20, 13, WideTent, 40.0f}),
+    [](const testing::TestParamInfo<SeriesCase>& info) { return std::string(info.param.name); });
+
+TEST(SeriesResamplingSizes, ANewSourceOrTargetSizeStartsAfresh) {
+  TSeriesResampler series;
+  const std::pair<int, int> sources[] = {{40, 30}, {40, 30}, {41, 30}, {41, 30}, {41, 30}, {40, 30}};
+  const std::pair<int, int> targets[] = {{20, 15}, {60, 45}, {60, 45}, {60, 45}, {60, 44}, {60, 44}};
+  for (int n = 0; n < 6; ++n) {
+    const auto [sw, sh] = sources[n];
+    const auto [tw, th] = targets[n];
+    TBitmap frame, whole, changed;
+    MakeSeriesFrame(frame, sw, sh, n);
+    MakeFilled(whole, tw, th, clBlack);
+    MakeFilled(changed, tw, th, clFuchsia);
+    ResampleBitmapDefault(frame, whole, false, 0);
+    series.Resample(frame, changed);
+    EXPECT_EQ(LargestDifference(whole, changed), 0) << "frame " << n;
+  }
+}
