@@ -1,5 +1,3 @@
-#include <chrono>
-#include <cstdio>
 #include "imaging/CreatePaletteU.h"
 
 #include "imaging/ColorTbl.h"
@@ -589,7 +587,6 @@ void MergeListCounts(std::vector<TColorCount>& cells, int wanted, const std::fun
 
   TLivingCells alive;
   while (remaining > wanted) {
-    auto t0=std::chrono::steady_clock::now();
     alive.Collect(cells, n);
     std::optional<TColorGrid> grid;
     if (alive.Size() >= kGridFrom) grid.emplace(alive, alive.Size() >= kFineGridFrom);
@@ -613,7 +610,6 @@ void MergeListCounts(std::vector<TColorCount>& cells, int wanted, const std::fun
       merged = true;
     }
     if (afterPass) afterPass(remaining);
-    fprintf(stderr,"pass alive %zu -> %d  total %.2f ms\n", alive.Size(), remaining, std::chrono::duration<double,std::milli>(std::chrono::steady_clock::now()-t0).count());
     if (!merged) break;  // a single colour has nothing to merge with
   }
 }
