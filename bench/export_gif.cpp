@@ -50,6 +50,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <utility>
 
 extern char** environ;
 
@@ -361,28 +362,36 @@ int RunFinishGoal(const std::string& what, const std::string& folder) {
 
 // Seconds of processor time of a GIF export of the 640 x 480 scene's kind
 // (30 sprites, 100 steps, a new session's settings) from a scene of the
-// size to an output of the size, best of three.
+// size to an output of the size.
 struct TTimedExport {
   double seconds = 1e30;
   TExportStageTimes stages;  // of the best run, by the wall clock
 };
 
-TTimedExport ExportSeconds(int sceneWidth, int sceneHeight, int outputWidth, int outputHeight, const std::string& folder) {
-  TTimedExport best;
+void TimeExport(int sceneWidth, int sceneHeight, int outputWidth, int outputHeight, const std::string& folder,
+                TTimedExport& best) {
   TExportSettings settings;
-  for (int run = 0; run < 3; ++run) {
-    TBenchScene bench(sceneWidth, sceneHeight, 30, 100);
-    TExportEngine engine(*bench.scene, settings);
-    engine.OutputWidth = outputWidth;
-    engine.OutputHeight = outputHeight;
-    engine.SetExportName(folder + "/scaled.gif");
-    const double start = ThreadSeconds();
-    engine.BuildGifFrames(false);
-    engine.Finish();
-    const double seconds = ThreadSeconds() - start;
-    if (seconds < best.seconds) best = {seconds, engine.Times};
-  }
+  TBenchScene bench(sceneWidth, sceneHeight, 30, 100);
+  TExportEngine engine(*bench.scene, settings);
+  engine.OutputWidth = outputWidth;
+  engine.OutputHeight = outputHeight;
+  engine.SetExportName(folder + "/scaled.gif");
+  const double start = ThreadSeconds();
+  engine.BuildGifFrames(false);
+  engine.Finish();
+  const double seconds = ThreadSeconds() - start;
+  if (seconds < best.seconds) best = {seconds, engine.Times};
   std::remove((folder + "/scaled.gif").c_str());
+}
+
+// A scaled export and the native export it is compared with, best of five
+// each, taking turns so that a slow spell of the machine weighs on both.
+std::pair<TTimedExport, TTimedExport> ScaledAndNative(int outputWidth, int outputHeight, const std::string& folder) {
+  std::pair<TTimedExport, TTimedExport> best;
+  for (int round = 0; round < 5; ++round) {
+    TimeExport(640, 480, outputWidth, outputHeight, folder, best.first);
+    TimeExport(outputWidth, outputHeight, outputWidth, outputHeight, folder, best.second);
+  }
   return best;
 }
 
@@ -437,10 +446,8 @@ void PrintSizeAgainstGifsicle(const std::string& folder) {
 
 // A scaled export against a native export at the output size.
 void PrintScaledGoal(const std::string& folder) {
-  const TTimedExport reduced = ExportSeconds(640, 480, 480, 360, folder);
-  const TTimedExport nativeSmall = ExportSeconds(480, 360, 480, 360, folder);
-  const TTimedExport enlarged = ExportSeconds(640, 480, 1280, 960, folder);
-  const TTimedExport nativeLarge = ExportSeconds(1280, 960, 1280, 960, folder);
+  const auto [reduced, nativeSmall] = ScaledAndNative(480, 360, folder);
+  const auto [enlarged, nativeLarge] = ScaledAndNative(1280, 960, folder);
   const double down = reduced.seconds / nativeSmall.seconds, up = enlarged.seconds / nativeLarge.seconds;
   std::printf("scaled export 640 x 480 -> 480 x 360: %.3f s, native 480 x 360: %.3f s, %.2f times (goal at most 1.4: %s)\n",
               reduced.seconds, nativeSmall.seconds, down, down <= 1.4 ? "met" : "NOT MET");
