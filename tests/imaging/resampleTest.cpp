@@ -1,5 +1,6 @@
 #include "imaging/resample.h"
 #include "tests/imaging/PictureHelpers.h"
+#include "tests/support/PictureDifference.h"
 
 #include <gtest/gtest.h>
 
@@ -340,18 +341,6 @@ void MakeSeriesFrame(TBitmap& frame, int width, int height, int n) {
     const TColor oneChannel[] = {0x000080, 0x008000, 0x800000};  // red, green or blue alone
     frame.SetPixel(p.X, p.Y, frame.Pixel(p.X, p.Y) ^ oneChannel[step % 3]);
   }
-}
-
-// The largest channel difference between two pictures of one size.
-int LargestDifference(const TBitmap& a, const TBitmap& b) {
-  int largest = 0;
-  for (int y = 0; y < a.Height(); ++y)
-    for (int x = 0; x < a.Width(); ++x) {
-      const TColor p = a.Pixel(x, y), q = b.Pixel(x, y);
-      largest = std::max({largest, std::abs(GetRValue(p) - GetRValue(q)), std::abs(GetGValue(p) - GetGValue(q)),
-                          std::abs(GetBValue(p) - GetBValue(q))});
-    }
-  return largest;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "imaging/GifUnit.h"
 #include "imaging/MinGDIBitmapU.h"
 #include "platform/Streams.h"
+#include "tests/support/PictureDifference.h"
 #include "tests/scene/SceneTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -140,20 +141,6 @@ inline std::vector<std::string> FolderEntries(const std::string& folder) {
   for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
-}
-
-// The largest difference of one channel between two pictures of one size
-// (1000 for pictures of different sizes).
-inline int LargestDifference(const TBitmap& a, const TBitmap& b) {
-  if (a.Width() != b.Width() || a.Height() != b.Height()) return 1000;
-  int largest = 0;
-  for (int y = 0; y < a.Height(); ++y)
-    for (int x = 0; x < a.Width(); ++x) {
-      const TColor p = a.Pixel(x, y), q = b.Pixel(x, y);
-      largest = std::max({largest, std::abs(GetRValue(p) - GetRValue(q)), std::abs(GetGValue(p) - GetGValue(q)),
-                          std::abs(GetBValue(p) - GetBValue(q))});
-    }
-  return largest;
 }
 
 // A 6 x 5 magenta ellipse on white (white is its key): a small sprite of one
