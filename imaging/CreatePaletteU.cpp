@@ -933,29 +933,23 @@ class TPackedPixels {
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width_) * 3);
     std::size_t at = 0;
     for (int y = 0; y < height_; ++y) {
-      std::size_t x = 0;
-      while (x < pixels.size() && at < size_) {
-        const std::uint8_t head = bytes_[at++];
-        const std::size_t n = 3 * static_cast<std::size_t>((head & 0x7F) + 1);
-        const std::size_t fits = std::min(n, pixels.size() - x);
-        if (head & 0x80) {
-          // The pixel, then what is filled so far copied after itself.
-          std::uint8_t* run = pixels.data() + x;
-          std::memcpy(run, bytes_ + at, 3);
-          for (std::size_t filled = 3; filled < fits;) {
-            const std::size_t more = std::min(filled, fits - filled);
-            std::memcpy(run + filled, run, more);
-            filled += more;
-          }
-          at += 3;
-        } else {
-          std::memcpy(pixels.data() + x, bytes_ + at, fits);
-          at += n;
-        }
-        x += n;
-      }
+      at = UnpackRow(at, pixels.data());
       row(y, pixels.data());
     }
+  }
+  // Unpacks the picture straight into the rows of a 24-bit target, its top
+  // left corner at (left, top); false (nothing written) when it does not
+  // lie within the target.
+  bool UnpackOnto(TBitmap& target, int left, int top) const {
+    if (target.PixelFormat() != pf24bit || left < 0 || top < 0 || width_ > target.Width() - left ||
+        height_ > target.Height() - top)
+      return false;
+    if (height_ == 0) return true;
+    std::uint8_t* base = target.ScanLine(0) + 3 * static_cast<std::size_t>(left);
+    const std::int64_t stride = target.RowBytes();
+    std::size_t at = 0;
+    for (int y = 0; y < height_; ++y) at = UnpackRow(at, base + (top + y) * stride);
+    return true;
   }
   // Writes each pixel's index (through indexOf, once per run and per change
   // of colour) into the rows of an 8-bit bitmap of the picture's size.
@@ -1002,6 +996,34 @@ class TPackedPixels {
   }
 
  private:
+  // Unpacks the row whose bytes start at at into the width's pixels at to;
+  // returns where the next row's bytes start.
+  std::size_t UnpackRow(std::size_t at, std::uint8_t* to) const {
+    const std::size_t rowBytes = static_cast<std::size_t>(width_) * 3;
+    std::size_t x = 0;
+    while (x < rowBytes && at < size_) {
+      const std::uint8_t head = bytes_[at++];
+      const std::size_t n = 3 * static_cast<std::size_t>((head & 0x7F) + 1);
+      const std::size_t fits = std::min(n, rowBytes - x);
+      if (head & 0x80) {
+        // The pixel, then what is filled so far copied after itself.
+        std::uint8_t* run = to + x;
+        std::memcpy(run, bytes_ + at, 3);
+        for (std::size_t filled = 3; filled < fits;) {
+          const std::size_t more = std::min(filled, fits - filled);
+          std::memcpy(run + filled, run, more);
+          filled += more;
+        }
+        at += 3;
+      } else {
+        std::memcpy(to + x, bytes_ + at, fits);
+        at += n;
+      }
+      x += n;
+    }
+    return at;
+  }
+
   static void PackRow(const std::uint8_t* p, int count, std::vector<std::uint8_t>& out) {
     // Written through a pointer into room made once per row: a run takes
     // 4 bytes for at least 2 pixels and a stretch as it is 1 + 3 per pixel,
@@ -1063,9 +1085,9 @@ struct TPaletteReduction::TEntry {
   void Unpack() {
     if (pixels.Empty()) return;
     TMinGDIBitmap& bitmap = *item->Bitmap;
-    bitmap.SetSize(pixels.Width(), pixels.Height());
-    const auto rowBytes = static_cast<std::size_t>(pixels.Width()) * 3;
-    pixels.ForEachRow([&](int y, const std::uint8_t* row) { std::memcpy(bitmap.ScanLine(y), row, rowBytes); });
+    bitmap.SetPixelFormat(pf24bit);
+    bitmap.SetSizeForOverwrite(pixels.Width(), pixels.Height());
+    pixels.UnpackOnto(bitmap, 0, 0);
     pixels.Clear();
   }
 };
@@ -1198,6 +1220,29 @@ bool TPaletteReduction::HandOnHeld(const std::function<void(std::unique_ptr<TSet
     entry.Unpack();
     entry.held = false;
     take(std::move(entry.item));
+  }
+  entries_.erase(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(next));
+  return entries_.empty();
+}
+
+bool TPaletteReduction::HandOnHeldOnto(
+    TBitmap& whole, const std::function<void(std::unique_ptr<TSetOfBitmapsItem>, const TRect*)>& take) {
+  std::size_t next = 0;
+  for (; next < entries_.size(); ++next) {
+    if (CancelFlag != 0) break;
+    TEntry& entry = entries_[next];
+    store_->ReleaseBlocksBefore(entry.pixels.Data());
+    entry.held = false;
+    TSetOfBitmapsItem& item = *entry.item;
+    const TPackedPixels& pixels = entry.pixels;
+    if (!pixels.Empty() && pixels.UnpackOnto(whole, item.Left, item.Top)) {
+      const TRect onto = Bounds(item.Left, item.Top, pixels.Width(), pixels.Height());
+      entry.pixels.Clear();
+      take(std::move(entry.item), &onto);
+    } else {
+      entry.Unpack();
+      take(std::move(entry.item), nullptr);
+    }
   }
   entries_.erase(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(next));
   return entries_.empty();

@@ -295,6 +295,12 @@ class TPaletteReduction {
   // again; stops when the cancel flag is set, keeping the frames not handed
   // on for GiveBack. False when it stopped.
   bool HandOnHeld(const std::function<void(std::unique_ptr<TSetOfBitmapsItem>)>& take);
+  // The same, but a held 24-bit frame that lies within whole (24-bit) is
+  // unpacked onto it at its place (Left, Top) instead of into its own
+  // bitmap, which stays empty; take gets the frame and the rectangle of
+  // whole it was unpacked onto, or nullptr for a frame that has its bitmap.
+  bool HandOnHeldOnto(TBitmap& whole,
+                      const std::function<void(std::unique_ptr<TSetOfBitmapsItem>, const TRect*)>& take);
 
  private:
   struct TEntry;

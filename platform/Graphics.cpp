@@ -289,6 +289,28 @@ void TBitmap::SetSize(int width, int height) {
   Changed();
 }
 
+void TBitmap::SetSizeForOverwrite(int width, int height) {
+  BeforeAccess(true);
+  width = std::max(0, width);
+  height = std::max(0, height);
+  const int bits = BitCount();
+  if (bits <= 8 && palette_.IsNone()) palette_ = DefaultPalette(bits);
+  const std::int64_t rowBytes = BytesPerScanline(width, bits);
+  if (rowBytes * height > kMaxPixelBytes) throw EOutOfMemory("Out of memory for a bitmap of that size");
+  const auto bytes = static_cast<std::size_t>(rowBytes * height);
+  // Growing past the room there is would copy the old pixels first.
+  if (bytes > pixels_.capacity()) pixels_.clear();
+  pixels_.resize(bytes);
+  width_ = width;
+  height_ = height;
+  // A row's bytes past its last whole pixel (and the bits of a last partial byte) are zero.
+  const auto used = static_cast<std::size_t>((static_cast<std::int64_t>(width) * bits) / 8);
+  const auto padding = static_cast<std::size_t>(rowBytes) - used;
+  if (padding > 0)
+    for (int y = 0; y < height; ++y) std::memset(pixels_.data() + y * rowBytes + used, 0, padding);
+  Changed();
+}
+
 void TBitmap::CropTo(const TRect& r) {
   BeforeAccess(true);
   const TRect part = Rect(std::max(r.Left, 0), std::max(r.Top, 0), std::min(r.Right, width_), std::min(r.Bottom, height_));

@@ -349,6 +349,10 @@ class TBitmap {
   void SetWidth(int width) { SetSize(width, height_); }
   void SetHeight(int height) { SetSize(width_, height); }
   void SetSize(int width, int height);
+  // The size for a caller that writes every pixel itself: the pixels are
+  // left as they happen to be (row padding zero), nothing is filled, and a
+  // buffer large enough is kept rather than made anew.
+  void SetSizeForOverwrite(int width, int height);
   // Keeps only the part of the image inside r (clipped to the image), moved
   // to the top left; the bitmap becomes that part's size (0 x 0 when the
   // part is empty). Each kept pixel is moved once, in place unless the part

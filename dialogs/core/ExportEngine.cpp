@@ -491,6 +491,15 @@ class TFrameDeltas {
     return Bounds(item.Left, item.Top, bitmap.Width(), bitmap.Height());
   }
   const TBitmap& Whole() const { return whole_; }
+  // Whole() for held frames to be unpacked onto in turn: made the frames'
+  // size at first (the first frame then covers it all).
+  TBitmap& WholeToUnpackOnto(const TSize& size) {
+    if (whole_.Empty()) {
+      whole_.SetPixelFormat(pf24bit);
+      whole_.SetSize(size.cx, size.cy);
+    }
+    return whole_;
+  }
 
  private:
   static void CopyWhole(TBitmap& target, const TBitmap& source) { target.CopyImageFrom(source); }
@@ -613,10 +622,10 @@ bool TExportEngine::CreateReducedFrames() {
     }
     const int last = static_cast<int>(holding.HeldCount()) - 1;
     int done = 0;
-    const bool complete = holding.HandOnHeld([&](std::unique_ptr<TSetOfBitmapsItem> item) {
+    const auto handOn = [&](std::unique_ptr<TSetOfBitmapsItem> item, const TRect* unpacked) {
       if (reducer) {
         // The reduction compares only what changed since the frame before.
-        const TRect changed = deltas.Follow(*item);
+        const TRect changed = unpacked != nullptr ? *unpacked : deltas.Follow(*item);
         TStageTimer timer(Times.Optimize);
         reducer->AddChange(std::move(item), deltas.Whole(), changed);
       } else {
@@ -624,7 +633,12 @@ bool TExportEngine::CreateReducedFrames() {
         head(std::move(item));
       }
       ReportProgress(Progress, done++, last);
-    });
+    };
+    // The reduction takes each frame as the part of the whole picture that
+    // changed: the held parts are unpacked straight onto that picture.
+    const bool complete =
+        reducer ? holding.HandOnHeldOnto(deltas.WholeToUnpackOnto(size), handOn)
+                : holding.HandOnHeld([&](std::unique_ptr<TSetOfBitmapsItem> item) { handOn(std::move(item), nullptr); });
     finishReduction();
     if (!complete) {
       giveBack();
