@@ -333,7 +333,8 @@ std::unique_ptr<TCodedPicture> PictureOfImage(const TGifSubImage& image) {
   auto picture = std::make_unique<TCodedPicture>();
   picture->SetPixelFormat(pf8bit);
   picture->SetPalette(PaletteOfImage(image));
-  picture->SetSize(pixels.Width(), pixels.Height());
+  // Every row is copied whole: nothing is filled first.
+  picture->SetSizeForOverwrite(pixels.Width(), pixels.Height());
   for (int y = 0; y < pixels.Height(); ++y)
     std::memcpy(picture->ScanLine(y), pixels.Data() + static_cast<std::int64_t>(y) * pixels.Width(),
                 static_cast<std::size_t>(pixels.Width()));

@@ -143,7 +143,8 @@ const TBitmap& PictureOf(const TSetOfBitmapsItem& frame, TBitmap& converted) {
       colors[i] = entries[i].peBlue | (std::uint32_t{entries[i].peGreen} << 8) | (std::uint32_t{entries[i].peRed} << 16);
     const int width = picture->Width(), height = picture->Height();
     converted.SetPixelFormat(pf24bit);
-    converted.SetSize(width, height);
+    if (!converted.Palette().IsNone()) converted.SetPalette(TPalette());
+    converted.SetSizeForOverwrite(width, height);
     for (int y = 0; y < height; ++y) {
       const std::uint8_t* from = picture->ScanLine(y);
       std::uint8_t* to = converted.ScanLine(y);
@@ -178,11 +179,20 @@ void RestoreBackground(TBitmap& target, TColor bg, const TPreviousFrame& previou
            previous.Transparent != 0 ? bg : clWhite);
 }
 
+// Whether the frame's picture is its 8-bit bitmap converted through its palette.
+bool ConvertsThroughPalette(const TSetOfBitmapsItem& frame) {
+  return frame.Bitmap->PixelFormat() == pf8bit && !frame.Bitmap->Palette().IsNone();
+}
+
 // DrawExportFrame, with the saved image following the frame or left as it was.
+// A frame converted through its palette is converted into reusable when
+// given (its buffer, and the saved image's that it may take in exchange,
+// serve the next frame).
 void DrawFrame(TBitmap& target, bool clear, TColor bg, const TSetOfBitmapsItem& frame, const TPreviousFrame& previous,
-               bool first, TExportComposition& composition, bool saveImage) {
+               bool first, TExportComposition& composition, bool saveImage, TBitmap* reusable = nullptr) {
   if (!frame.Bitmap) return;
-  TBitmap converted;
+  TBitmap local;
+  TBitmap& converted = reusable != nullptr && ConvertsThroughPalette(frame) ? *reusable : local;
   const TBitmap& picture = PictureOf(frame, converted);
 
   if (clear) FillArea(target, Rect(0, 0, target.Width(), target.Height()), bg);
@@ -493,9 +503,8 @@ TSpans FollowWanted(TBitmap& wanted, const TBitmap& picture, const TRect* differ
 
 // Makes target (24-bit) a copy of the part of the 24-bit source.
 void CopyPart(TBitmap& target, const TBitmap& source, const TRect& part) {
-  // Emptied first, so that resizing keeps none of what is overwritten anyway.
-  target.SetSize(0, 0);
-  target.SetSize(part.Width(), part.Height());
+  // Every pixel is copied: nothing is filled first.
+  target.SetSizeForOverwrite(part.Width(), part.Height());
   const auto bytes = static_cast<std::size_t>(part.Width()) * 3;
   for (int y = 0; y < part.Height(); ++y)
     std::memcpy(target.ScanLine(y), source.ScanLine(part.Top + y) + 3 * static_cast<std::size_t>(part.Left), bytes);
@@ -753,7 +762,7 @@ void TFrameReducer::ShowKept(const TSetOfBitmapsItem& frame, bool reshaped) {
   if (frame.Bitmap->Empty()) return;  // it shows nothing
   if (reshaped) {
     // The viewer shows the frame as it is kept, not as it was rendered.
-    DrawFrame(*shown_, false, bg, frame, TPreviousFrame(*previous_), false, composition_, true);
+    DrawFrame(*shown_, false, bg, frame, TPreviousFrame(*previous_), false, composition_, true, &converted_);
     return;
   }
   // What was compared is exactly what the viewer shows; the saved image follows.

@@ -155,6 +155,7 @@ class TFrameReducer {
   const TBitmap* after_ = nullptr;               // the trial, or a frame that covers it all
   TBitmap cleared_;                              // what is shown once the previous frame is cleared
   TBitmap wanted_;                               // the last frame as rendered (with a mapper), or empty
+  TBitmap converted_;                            // room for a kept frame converted to 24 bits
   int taken_ = 0;
 };
 
