@@ -1006,14 +1006,7 @@ class TPackedPixels {
       const std::size_t n = 3 * static_cast<std::size_t>((head & 0x7F) + 1);
       const std::size_t fits = std::min(n, rowBytes - x);
       if (head & 0x80) {
-        // The pixel, then what is filled so far copied after itself.
-        std::uint8_t* run = to + x;
-        std::memcpy(run, bytes_ + at, 3);
-        for (std::size_t filled = 3; filled < fits;) {
-          const std::size_t more = std::min(filled, fits - filled);
-          std::memcpy(run + filled, run, more);
-          filled += more;
-        }
+        FillRun(to + x, bytes_ + at, fits);
         at += 3;
       } else {
         std::memcpy(to + x, bytes_ + at, fits);
@@ -1022,6 +1015,29 @@ class TPackedPixels {
       x += n;
     }
     return at;
+  }
+
+  // Writes the pixel again and again over bytes (a multiple of 3), not
+  // one byte further: eight pixels at a time from a pattern of them, the
+  // last eight ending exactly at the end (a whole number of pixels after
+  // the start, so the pattern lines up); shorter runs pixel by pixel, each
+  // as a word whose fourth byte the next pixel overwrites.
+  static void FillRun(std::uint8_t* to, const std::uint8_t* pixel, std::size_t bytes) {
+    constexpr std::size_t kPatternBytes = 24;
+    if (bytes < kPatternBytes) {
+      if (bytes == 0) return;
+      std::uint32_t word = 0;
+      std::memcpy(&word, pixel, 3);
+      std::size_t i = 0;
+      for (; i + 3 < bytes; i += 3) std::memcpy(to + i, &word, 4);
+      std::memcpy(to + i, &word, 3);
+      return;
+    }
+    std::uint8_t pattern[kPatternBytes];
+    for (std::size_t i = 0; i < kPatternBytes; i += 3) std::memcpy(pattern + i, pixel, 3);
+    std::size_t i = 0;
+    for (; i + kPatternBytes <= bytes; i += kPatternBytes) std::memcpy(to + i, pattern, kPatternBytes);
+    if (i < bytes) std::memcpy(to + bytes - kPatternBytes, pattern, kPatternBytes);
   }
 
   static void PackRow(const std::uint8_t* p, int count, std::vector<std::uint8_t>& out) {
