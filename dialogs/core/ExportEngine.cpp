@@ -459,11 +459,18 @@ class TFrameDeltas {
     }
     // Only the changed rectangle differs from the frame before.
     const TRect changed = ChangedRect(bitmap);
-    const auto bytes = static_cast<std::size_t>(std::max(changed.Width(), 0)) * 3;
-    for (int y = changed.Top; y < changed.Bottom; ++y)
-      std::memcpy(last_.ScanLine(y) + 3 * static_cast<std::size_t>(changed.Left),
-                  bitmap.ScanLine(y) + 3 * static_cast<std::size_t>(changed.Left), bytes);
-    if (changed != Rect(0, 0, bitmap.Width(), bitmap.Height())) CutTo(bitmap, changed, item);
+    if (changed == Rect(0, 0, bitmap.Width(), bitmap.Height())) {
+      CopyWhole(last_, bitmap);
+    } else if (changed.IsEmpty()) {
+      CutTo(bitmap, changed, item);
+    } else {
+      // The frame becomes the last one as it is, and its bitmap, given the
+      // frame before in exchange, takes the changed part: one copy of it.
+      last_.ExchangeImage(bitmap);
+      CopyPart(bitmap, last_, changed);
+      item.Left = changed.Left;
+      item.Top = changed.Top;
+    }
     return last_;
   }
   // The held frame drawn over the frames before it, whole again.
@@ -523,6 +530,13 @@ class TFrameDeltas {
     }
     if (top < 0) return Rect(0, 0, 0, 0);
     return Rect(left, top, right + 1, bottom + 1);
+  }
+  // Makes target (24-bit, its buffer kept) the part of the 24-bit source.
+  static void CopyPart(TBitmap& target, const TBitmap& source, const TRect& part) {
+    target.SetSizeForOverwrite(part.Width(), part.Height());
+    const auto bytes = static_cast<std::size_t>(part.Width()) * 3;
+    for (int y = 0; y < part.Height(); ++y)
+      std::memcpy(target.ScanLine(y), source.ScanLine(part.Top + y) + 3 * static_cast<std::size_t>(part.Left), bytes);
   }
   static void CutTo(TMinGDIBitmap& bitmap, const TRect& r, TSetOfBitmapsItem& item) {
     bitmap.CropTo(r);
