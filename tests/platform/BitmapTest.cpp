@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -215,6 +217,41 @@ TEST(BitmapCopies, CopyImageFromTakesTheImageAndKeepsTransparency) {
     for (int x = 0; x < 9; ++x) EXPECT_EQ(StoredValue(target, x, y), StoredValue(source, x, y));
   source.SetPixel(0, 0, clWhite);  // a copy, not a share
   EXPECT_NE(target.Pixel(0, 0), source.Pixel(0, 0));
+}
+
+// Sizing for a caller that writes every pixel keeps the format and palette,
+// zeroes each row's padding (the bytes past its last whole pixel), and keeps
+// a buffer that is large enough instead of making another.
+TEST(BitmapCopies, SizingForOverwriteZeroesPaddingAndKeepsARoomyBuffer) {
+  const int sizes[][2] = {{0, 0}, {1, 1}, {5, 3}, {37, 23}, {8, 40}};
+  for (const TPixelFormat f : {pf1bit, pf4bit, pf8bit, pf24bit, pf32bit}) {
+    for (const auto& from : sizes) {
+      for (const auto& to : sizes) {
+        SCOPED_TRACE(std::to_string(f) + ": " + std::to_string(from[0]) + "x" + std::to_string(from[1]) + " to " +
+                     std::to_string(to[0]) + "x" + std::to_string(to[1]));
+        TBitmap b;
+        FillWithPattern(b, from[0], from[1], f);
+        // Every byte set, padding too, so that a padding byte left as it was shows.
+        for (int y = 0; y < b.Height(); ++y) std::memset(b.ScanLine(y), 0xA5, static_cast<std::size_t>(b.RowBytes()));
+        const TPalette palette = b.Palette();
+        const std::uint8_t* before = b.Empty() ? nullptr : static_cast<const TBitmap&>(b).ScanLine(0);
+        const std::int64_t bytesBefore = b.RowBytes() * b.Height();
+        b.SetSizeForOverwrite(to[0], to[1]);
+        ASSERT_EQ(b.Width(), to[0]);
+        ASSERT_EQ(b.Height(), to[1]);
+        EXPECT_EQ(b.PixelFormat(), f);
+        EXPECT_EQ(b.Palette(), palette);
+        if (b.Empty()) continue;
+        const std::int64_t bytes = b.RowBytes() * b.Height();
+        if (bytes <= bytesBefore) EXPECT_EQ(static_cast<const TBitmap&>(b).ScanLine(0), before);
+        const auto used = static_cast<std::size_t>(to[0]) * static_cast<std::size_t>(b.BitCount()) / 8;
+        for (int y = 0; y < to[1]; ++y) {
+          const std::uint8_t* row = static_cast<const TBitmap&>(b).ScanLine(y);
+          for (std::size_t i = used; i < static_cast<std::size_t>(b.RowBytes()); ++i) ASSERT_EQ(row[i], 0) << y << " " << i;
+        }
+      }
+    }
+  }
 }
 
 TEST(BitmapCopies, ExchangeImageSwapsImagesAndKeepsEachOnesTransparency) {
