@@ -879,17 +879,18 @@ void TColorIndexCache::Fix(TColor color, std::uint8_t index) {
 // system).
 class TByteStore {
  public:
-  const std::uint8_t* Keep(const std::vector<std::uint8_t>& bytes) {
-    if (bytes.empty()) return nullptr;
-    if (blocks_.empty() || used_ + bytes.size() > blockSize_) {
-      blockSize_ = std::max(kBlockBytes, bytes.size());
-      blocks_.push_back(std::make_unique<std::uint8_t[]>(blockSize_));
+  const std::uint8_t* Keep(const std::uint8_t* bytes, std::size_t size) {
+    if (size == 0) return nullptr;
+    if (blocks_.empty() || used_ + size > blockSize_) {
+      blockSize_ = std::max(kBlockBytes, size);
+      // Not filled: only the bytes kept are ever read.
+      blocks_.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(blockSize_));
       blockSizes_.push_back(blockSize_);
       used_ = 0;
     }
     std::uint8_t* at = blocks_.back().get() + used_;
-    std::memcpy(at, bytes.data(), bytes.size());
-    used_ += bytes.size();
+    std::memcpy(at, bytes, size);
+    used_ += size;
     return at;
   }
   // Frees the blocks kept before the one that holds the bytes at `at` (the
@@ -922,10 +923,14 @@ class TPackedPixels {
   void Pack(const TBitmap& picture, std::vector<std::uint8_t>& scratch, TByteStore& store) {
     width_ = picture.Width();
     height_ = picture.Height();
-    scratch.clear();
-    for (int y = 0; y < height_; ++y) PackRow(picture.ScanLine(y), width_, scratch);
-    bytes_ = store.Keep(scratch);
-    size_ = scratch.size();
+    // A row never needs more than 4 bytes a pixel. The room only grows, so
+    // that it is not made (and filled) again for every frame.
+    const std::size_t room = 4 * static_cast<std::size_t>(width_) * static_cast<std::size_t>(std::max(height_, 0));
+    if (scratch.size() < room) scratch.resize(room);
+    std::uint8_t* end = scratch.data();
+    for (int y = 0; y < height_; ++y) end = PackRow(picture.ScanLine(y), width_, end);
+    size_ = static_cast<std::size_t>(end - scratch.data());
+    bytes_ = store.Keep(scratch.data(), size_);
   }
   // Calls row (y, pixels) for every row, its pixels unpacked (bytes blue, green, red).
   template <typename Row>
@@ -1040,13 +1045,10 @@ class TPackedPixels {
     if (i < bytes) std::memcpy(to + bytes - kPatternBytes, pattern, kPatternBytes);
   }
 
-  static void PackRow(const std::uint8_t* p, int count, std::vector<std::uint8_t>& out) {
-    // Written through a pointer into room made once per row: a run takes
-    // 4 bytes for at least 2 pixels and a stretch as it is 1 + 3 per pixel,
-    // so a row never needs more than 4 bytes a pixel.
-    const std::size_t start = out.size();
-    out.resize(start + 4 * static_cast<std::size_t>(count));
-    std::uint8_t* to = out.data() + start;
+  // Packs a row of count pixels to to, which has room for 4 bytes a pixel
+  // (a run takes 4 bytes for at least 2 pixels and a stretch as it is 1 + 3
+  // per pixel); returns the end of the bytes written.
+  static std::uint8_t* PackRow(const std::uint8_t* p, int count, std::uint8_t* to) {
     const auto pixel = [&](int a) {
       const std::uint8_t* q = p + 3 * a;
       return std::uint32_t{q[0]} | (std::uint32_t{q[1]} << 8) | (std::uint32_t{q[2]} << 16);
@@ -1080,7 +1082,7 @@ class TPackedPixels {
       to += bytes;
       i = end;
     }
-    out.resize(static_cast<std::size_t>(to - out.data()));
+    return to;
   }
 
   int width_ = 0, height_ = 0;
