@@ -220,6 +220,14 @@ namespace {
 
 double ScaleOf(int output, int scene) { return scene < 1 ? 1.0 : static_cast<double>(output) / scene; }
 
+// Whether ScaleInto replaces every pixel of the frame, so that the frame
+// need not be filled first: the resampling (series or plain) writes every
+// target row whole from a picture that is not empty; a stretch draw may
+// leave out a transparent picture's pixels.
+bool ScalingWritesEveryPixel(int resampleKind, double sx, double sy, const TBitmap& composed) {
+  return resampleKind == 0 && !(sx == 1.0 && sy == 1.0) && !composed.Empty();
+}
+
 }  // namespace
 
 TSize TExportEngine::FrameSize() const {
@@ -249,7 +257,11 @@ void TExportEngine::RenderSteps(const std::function<void(std::unique_ptr<TSetOfB
       if (!item->Bitmap->Palette().IsNone()) item->Bitmap->SetPalette(TPalette());
     } else {
       item->Bitmap->SetPixelFormat(pf24bit);
-      item->Bitmap->SetSize(size.cx, size.cy);
+      if (ScalingWritesEveryPixel(settings_.ResampleKind, sx, sy, session.Work())) {
+        item->Bitmap->SetSizeForOverwrite(size.cx, size.cy);
+      } else {
+        item->Bitmap->SetSize(size.cx, size.cy);
+      }
       ScaleInto(session.Work(), *item->Bitmap, sx, sy, series);
     }
     item->Delay = delay;
