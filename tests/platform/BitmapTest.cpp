@@ -243,7 +243,9 @@ TEST(BitmapCopies, SizingForOverwriteZeroesPaddingAndKeepsARoomyBuffer) {
         EXPECT_EQ(b.Palette(), palette);
         if (b.Empty()) continue;
         const std::int64_t bytes = b.RowBytes() * b.Height();
-        if (bytes <= bytesBefore) EXPECT_EQ(static_cast<const TBitmap&>(b).ScanLine(0), before);
+        if (bytes <= bytesBefore) {
+          EXPECT_EQ(static_cast<const TBitmap&>(b).ScanLine(0), before);
+        }
         const auto used = static_cast<std::size_t>(to[0]) * static_cast<std::size_t>(b.BitCount()) / 8;
         for (int y = 0; y < to[1]; ++y) {
           const std::uint8_t* row = static_cast<const TBitmap&>(b).ScanLine(y);
