@@ -257,7 +257,7 @@ void TBitmap::Reallocate(int width, int height, TPixelFormat format, TColor fill
   const int rows = keep ? std::min(height, height_) : 0;
   const int columns = std::min(width, width_);
   const std::size_t kept = bits >= 8 ? static_cast<std::size_t>(columns) * static_cast<std::size_t>(bits / 8) : 0;
-  TPixelBytes pixels;
+  std::vector<std::uint8_t> pixels;
   pixels.reserve(static_cast<std::size_t>(rowBytes * height));
   for (int y = 0; y < height; ++y) {
     if (y < rows && kept > 0) {
@@ -329,7 +329,7 @@ void TBitmap::CropTo(const TRect& r) {
   const auto bytes = static_cast<std::size_t>(rowBytes * height);
   if (bits < 8) {
     // Indices packed in bytes: taken one by one into rows of their own.
-    TPixelBytes pixels(bytes, 0);
+    std::vector<std::uint8_t> pixels(bytes, 0);
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x)
         WriteIndex(pixels.data() + y * rowBytes, x, bits,
@@ -351,7 +351,7 @@ void TBitmap::CropTo(const TRect& r) {
       copyRows(pixels_.data());
       pixels_.resize(bytes);
     } else {
-      TPixelBytes pixels(bytes);
+      std::vector<std::uint8_t> pixels(bytes);
       copyRows(pixels.data());
       pixels_ = std::move(pixels);
     }
@@ -399,7 +399,7 @@ void TBitmap::SetPixelFormat(TPixelFormat format) {
   const int newBits = BitsPerPixel(format);
   const TPalette oldPalette = palette_;
   if (newBits <= 8 && (palette_.IsNone() || palette_.Count() > (1 << newBits))) palette_ = DefaultPalette(newBits);
-  const TPixelBytes oldPixels = std::move(pixels_);
+  const std::vector<std::uint8_t> oldPixels = std::move(pixels_);
   const std::int64_t oldRowBytes = RowBytes();
   pixels_.clear();
   // With the old pixels moved out, Reallocate only makes the new buffer.

@@ -14,7 +14,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 class TStream;
@@ -335,29 +334,6 @@ bool BitBlt(TCanvas& dest, int destX, int destY, int width, int height, const TC
 
 enum TTransparentMode { tmAuto, tmFixed };
 
-// Makes the bytes of a buffer without setting them: a bitmap's pixels are
-// always filled, copied or written whole by the code that makes them, and
-// large bitmaps are made often.
-template <typename T>
-struct TUnsetBytesAllocator : std::allocator<T> {
-  template <typename U>
-  struct rebind {
-    using other = TUnsetBytesAllocator<U>;
-  };
-  TUnsetBytesAllocator() = default;
-  template <typename U>
-  TUnsetBytesAllocator(const TUnsetBytesAllocator<U>&) noexcept {}
-  template <typename U>
-  void construct(U* p) noexcept {
-    ::new (static_cast<void*>(p)) U;
-  }
-  template <typename U, typename... Args>
-  void construct(U* p, Args&&... args) {
-    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-  }
-};
-using TPixelBytes = std::vector<std::uint8_t, TUnsetBytesAllocator<std::uint8_t>>;
-
 class TBitmap {
  public:
   TBitmap();
@@ -457,7 +433,7 @@ class TBitmap {
   int width_ = 0;
   int height_ = 0;
   TPixelFormat format_ = pf24bit;
-  TPixelBytes pixels_;
+  std::vector<std::uint8_t> pixels_;
   TPalette palette_;
   bool paletteModified_ = false;
   bool transparent_ = false;
