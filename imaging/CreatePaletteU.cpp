@@ -1515,6 +1515,24 @@ void TFrameColorMapper::CountShownPixels(const TMinGDIBitmap& bitmap, const std:
   }
 }
 
+bool TFrameColorMapper::KeepKeyed(TMinGDIBitmap& picture, const std::vector<std::uint8_t>& keyed,
+                                  const TTarget& target) const {
+  const int width = picture.Width(), height = picture.Height();
+  const auto rowBytes = static_cast<std::size_t>(width);
+  std::vector<std::uint8_t> indices(rowBytes * static_cast<std::size_t>(height));
+  for (int y = 0; y < height; ++y) std::memcpy(indices.data() + static_cast<std::size_t>(y) * rowBytes, picture.ScanLine(y), rowBytes);
+  std::vector<std::uint8_t> keyedIndices = indices;
+  for (std::size_t i = 0; i < indices.size(); ++i)
+    if (keyed[i] != 0) keyedIndices[i] = static_cast<std::uint8_t>(target.keyIndex);
+  // A fixed palette gains nothing from keying but runs of the key: the
+  // keyed picture is kept only when it codes smaller.
+  const int codeSize = CodeSizeOf(EntryCount(target.palette));
+  if (IsFixedKind(kind_) && CodedBytes(keyedIndices, codeSize) >= CodedBytes(indices, codeSize)) return false;
+  for (int y = 0; y < height; ++y)
+    std::memcpy(picture.ScanLine(y), keyedIndices.data() + static_cast<std::size_t>(y) * rowBytes, rowBytes);
+  return true;
+}
+
 void TFrameColorMapper::Map(TSetOfBitmapsItem& item, const std::vector<std::uint8_t>* keyed) {
   if (!item.Bitmap) item.Bitmap = std::make_unique<TMinGDIBitmap>();
   TMinGDIBitmap& old = *item.Bitmap;
@@ -1549,12 +1567,15 @@ void TFrameColorMapper::Map(TSetOfBitmapsItem& item, const std::vector<std::uint
     return;
   }
 
-  std::vector<std::uint8_t> indices(pixels);
+  auto fresh = std::make_unique<TMinGDIBitmap>();
+  fresh->SetPixelFormat(pf8bit);
+  fresh->SetSize(width, height);
+  fresh->SetPalette(ToPalette(target->palette));
   // A shared palette maps a colour alike in every frame: the colour a frame
   // had at the same place of the animation gives its index at once.
   TPlacedColors* placed = target == own.get() ? nullptr : PlacedColorsFor(*target, item, width, height);
   for (int y = 0; y < height; ++y) {
-    std::uint8_t* out = indices.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+    std::uint8_t* out = fresh->ScanLine(y);
     if (placed != nullptr) {
       MapRowAtPlace(old.ScanLine(y), width, *target->indices, placed->ColorsAt(item.Left, item.Top + y),
                     placed->IndicesAt(item.Left, item.Top + y), out, placed->changes);
@@ -1562,25 +1583,7 @@ void TFrameColorMapper::Map(TSetOfBitmapsItem& item, const std::vector<std::uint
       MapRow(old.ScanLine(y), width, *target->indices, out);
     }
   }
-  bool keyedKept = false;
-  if (keying && target->keyIndex >= 0) {
-    std::vector<std::uint8_t> keyedIndices = indices;
-    for (std::size_t i = 0; i < pixels; ++i)
-      if ((*keyed)[i] != 0) keyedIndices[i] = static_cast<std::uint8_t>(target->keyIndex);
-    // A fixed palette gains nothing from keying but runs of the key: the
-    // keyed picture is kept only when it codes smaller.
-    const int codeSize = CodeSizeOf(EntryCount(target->palette));
-    keyedKept = !IsFixedKind(kind_) || CodedBytes(keyedIndices, codeSize) < CodedBytes(indices, codeSize);
-    if (keyedKept) indices.swap(keyedIndices);
-  }
-
-  auto fresh = std::make_unique<TMinGDIBitmap>();
-  fresh->SetPixelFormat(pf8bit);
-  fresh->SetSize(width, height);
-  fresh->SetPalette(ToPalette(target->palette));
-  for (int y = 0; y < height; ++y)
-    std::memcpy(fresh->ScanLine(y), indices.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width),
-                static_cast<std::size_t>(width));
+  const bool keyedKept = keying && target->keyIndex >= 0 && KeepKeyed(*fresh, *keyed, *target);
   if (keyedKept) {
     item.Transparent = 1;
     fresh->SetTransparentColor(ColorOf(target->palette.palPalEntry[static_cast<std::size_t>(target->keyIndex)]));

@@ -257,6 +257,10 @@ class TFrameColorMapper {
   // for places beyond a usual animation.
   TPlacedColors* PlacedColorsFor(const TTarget& target, const TSetOfBitmapsItem& item, int width, int height);
   void CountShownPixels(const TMinGDIBitmap& bitmap, const std::vector<std::uint8_t>& keyed);
+  // Gives the picture's keyed pixels (keyed as Map takes it) the target's key
+  // entry, unless a fixed palette codes the picture smaller without them.
+  // True when the keyed pixels were given the key.
+  bool KeepKeyed(TMinGDIBitmap& picture, const std::vector<std::uint8_t>& keyed, const TTarget& target) const;
 
   int kind_;
   int colors_;
