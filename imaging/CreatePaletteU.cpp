@@ -840,26 +840,10 @@ TColorIndexCache::TColorIndexCache(const TPaletteEntry* entries, int count, int 
 
 TColorIndexCache::~TColorIndexCache() = default;
 
-TColorIndexCache::TPage& TColorIndexCache::PageOf(std::uint32_t key, std::uint32_t& entry) {
-  // A page holds a cube of 8 levels a side, so that colours close
-  // together, which pictures use together, share it.
-  const std::uint32_t r = key >> 16, g = (key >> 8) & 0xFFu, b = key & 0xFFu;
-  std::unique_ptr<TPage>& page = pages_[((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3)];
-  if (!page) page = std::make_unique<TPage>();  // nothing known
-  entry = ((r & 7u) << 6) | ((g & 7u) << 3) | (b & 7u);
-  return *page;
-}
-
-std::uint8_t TColorIndexCache::IndexOf(const std::uint8_t* pixel) {
-  const std::uint32_t key = pixel[0] | (std::uint32_t{pixel[1]} << 8) | (std::uint32_t{pixel[2]} << 16);
-  std::uint32_t entry = 0;
-  TPage& page = PageOf(key, entry);
-  const std::uint64_t bit = std::uint64_t{1} << (entry & 63);
-  if ((page.known[entry >> 6] & bit) == 0) {
-    const int found = std::max(0, finder_->Find(RGB(pixel[2], pixel[1], pixel[0])));
-    page.index[entry] = remap_[static_cast<std::size_t>(found & 0xFF)];
-    page.known[entry >> 6] |= bit;
-  }
+std::uint8_t TColorIndexCache::Learn(TPage& page, std::uint32_t entry, std::uint32_t key) {
+  const int found = std::max(0, finder_->Find(RGB(key >> 16, (key >> 8) & 0xFFu, key & 0xFFu)));
+  page.index[entry] = remap_[static_cast<std::size_t>(found & 0xFF)];
+  page.known[entry >> 6] |= std::uint64_t{1} << (entry & 63);
   return page.index[entry];
 }
 
@@ -1444,19 +1428,35 @@ void MapRow(const std::uint8_t* row, int width, TColorIndexCache& cache, std::ui
   }
 }
 
-// MapRow where the colours and indices last mapped at the row's places are
-// known (and then follow the row): runs of eight pixels as they were take
-// their indices at once.
-void MapRowAtPlace(const std::uint8_t* row, int width, TColorIndexCache& cache, std::uint8_t* placedColors,
-                   std::uint8_t* placedIndices, std::uint8_t* out) {
+// The pixels of a row that differ from the colours last mapped at their
+// places, and the distinct colours among them to look up.
+struct TRowChanges {
+  std::vector<std::int32_t> places;   // x of each changed pixel
+  std::vector<std::int32_t> lookups;  // for each changed pixel, its entry in keys
+  std::vector<std::uint32_t> keys;
+  std::vector<std::uint8_t> indices;  // the index of each key
+  void Reserve(int width) {
+    const auto n = static_cast<std::size_t>(width);
+    if (places.size() >= n) return;
+    places.resize(n);
+    lookups.resize(n);
+    keys.resize(n);
+    indices.resize(n);
+  }
+};
+
+// Gathers the changed pixels of the row (and copies their colours to the
+// places), a new key for each that differs from the one before it; runs
+// of eight pixels as they were are passed at once.
+int GatherChanges(const std::uint8_t* row, int width, std::uint8_t* placedColors, TRowChanges& changes,
+                  int& keyCount) {
   constexpr int kRun = 8;
   std::uint32_t lastKey = 0xFFFFFFFFu;
-  std::uint8_t lastIndex = 0;
+  int changed = 0, keys = 0;
   int x = 0;
   while (x < width) {
     const std::size_t at = 3 * static_cast<std::size_t>(x);
     if (x + kRun <= width && std::memcmp(row + at, placedColors + at, 3 * kRun) == 0) {
-      std::memcpy(out + x, placedIndices + x, kRun);
       x += kRun;
       continue;
     }
@@ -1464,14 +1464,35 @@ void MapRowAtPlace(const std::uint8_t* row, int width, TColorIndexCache& cache, 
       const std::uint32_t key = PixelKey(row + at, x + 1 == width);
       if (key != lastKey) {
         lastKey = key;
-        lastIndex = cache.IndexOf(row + at);
+        changes.keys[static_cast<std::size_t>(keys++)] = key;
       }
       std::memcpy(placedColors + at, row + at, 3);
-      placedIndices[x] = lastIndex;
+      changes.places[static_cast<std::size_t>(changed)] = x;
+      changes.lookups[static_cast<std::size_t>(changed)] = keys - 1;
+      ++changed;
     }
-    out[x] = placedIndices[x];
     ++x;
   }
+  keyCount = keys;
+  return changed;
+}
+
+// MapRow where the colours and indices last mapped at the row's places are
+// known (and then follow the row). The colours are looked up apart from the
+// scan of the row, in a loop of independent look-ups whose memory reads
+// overlap.
+void MapRowAtPlace(const std::uint8_t* row, int width, TColorIndexCache& cache, std::uint8_t* placedColors,
+                   std::uint8_t* placedIndices, std::uint8_t* out, TRowChanges& changes) {
+  changes.Reserve(width);
+  int keys = 0;
+  const int changed = GatherChanges(row, width, placedColors, changes, keys);
+  for (int k = 0; k < keys; ++k)
+    changes.indices[static_cast<std::size_t>(k)] = cache.IndexOfKey(changes.keys[static_cast<std::size_t>(k)]);
+  for (int i = 0; i < changed; ++i) {
+    const auto n = static_cast<std::size_t>(i);
+    placedIndices[changes.places[n]] = changes.indices[static_cast<std::size_t>(changes.lookups[n])];
+  }
+  std::memcpy(out, placedIndices, static_cast<std::size_t>(width));
 }
 
 }  // namespace
@@ -1483,6 +1504,7 @@ struct TFrameColorMapper::TPlacedColors {
   int width = 0, height = 0;
   std::vector<std::uint8_t> colors;  // 3 bytes a place: blue, green, red
   std::vector<std::uint8_t> indices;
+  TRowChanges changes;  // room for a row's work, kept from frame to frame
 
   std::size_t Place(int x, int y) const { return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x); }
   std::uint8_t* ColorsAt(int x, int y) { return colors.data() + 3 * Place(x, y); }
@@ -1556,6 +1578,24 @@ void TFrameColorMapper::CountShownPixels(const TMinGDIBitmap& bitmap, const std:
   }
 }
 
+bool TFrameColorMapper::KeepKeyed(TMinGDIBitmap& picture, const std::vector<std::uint8_t>& keyed,
+                                  const TTarget& target) const {
+  const int width = picture.Width(), height = picture.Height();
+  const auto rowBytes = static_cast<std::size_t>(width);
+  std::vector<std::uint8_t> indices(rowBytes * static_cast<std::size_t>(height));
+  for (int y = 0; y < height; ++y) std::memcpy(indices.data() + static_cast<std::size_t>(y) * rowBytes, picture.ScanLine(y), rowBytes);
+  std::vector<std::uint8_t> keyedIndices = indices;
+  for (std::size_t i = 0; i < indices.size(); ++i)
+    if (keyed[i] != 0) keyedIndices[i] = static_cast<std::uint8_t>(target.keyIndex);
+  // A fixed palette gains nothing from keying but runs of the key: the
+  // keyed picture is kept only when it codes smaller.
+  const int codeSize = CodeSizeOf(EntryCount(target.palette));
+  if (IsFixedKind(kind_) && CodedBytes(keyedIndices, codeSize) >= CodedBytes(indices, codeSize)) return false;
+  for (int y = 0; y < height; ++y)
+    std::memcpy(picture.ScanLine(y), keyedIndices.data() + static_cast<std::size_t>(y) * rowBytes, rowBytes);
+  return true;
+}
+
 void TFrameColorMapper::Map(TSetOfBitmapsItem& item, const std::vector<std::uint8_t>* keyed) {
   if (!item.Bitmap) item.Bitmap = std::make_unique<TMinGDIBitmap>();
   TMinGDIBitmap& old = *item.Bitmap;
@@ -1590,38 +1630,23 @@ void TFrameColorMapper::Map(TSetOfBitmapsItem& item, const std::vector<std::uint
     return;
   }
 
-  std::vector<std::uint8_t> indices(pixels);
-  // A shared palette maps a colour alike in every frame: the colour a frame
-  // had at the same place of the animation gives its index at once.
-  TPlacedColors* placed = target == own.get() ? nullptr : PlacedColorsFor(*target, item, width, height);
-  for (int y = 0; y < height; ++y) {
-    std::uint8_t* out = indices.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-    if (placed != nullptr) {
-      MapRowAtPlace(old.ScanLine(y), width, *target->indices, placed->ColorsAt(item.Left, item.Top + y),
-                    placed->IndicesAt(item.Left, item.Top + y), out);
-    } else {
-      MapRow(old.ScanLine(y), width, *target->indices, out);
-    }
-  }
-  bool keyedKept = false;
-  if (keying && target->keyIndex >= 0) {
-    std::vector<std::uint8_t> keyedIndices = indices;
-    for (std::size_t i = 0; i < pixels; ++i)
-      if ((*keyed)[i] != 0) keyedIndices[i] = static_cast<std::uint8_t>(target->keyIndex);
-    // A fixed palette gains nothing from keying but runs of the key: the
-    // keyed picture is kept only when it codes smaller.
-    const int codeSize = CodeSizeOf(EntryCount(target->palette));
-    keyedKept = !IsFixedKind(kind_) || CodedBytes(keyedIndices, codeSize) < CodedBytes(indices, codeSize);
-    if (keyedKept) indices.swap(keyedIndices);
-  }
-
   auto fresh = std::make_unique<TMinGDIBitmap>();
   fresh->SetPixelFormat(pf8bit);
   fresh->SetSize(width, height);
   fresh->SetPalette(ToPalette(target->palette));
-  for (int y = 0; y < height; ++y)
-    std::memcpy(fresh->ScanLine(y), indices.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width),
-                static_cast<std::size_t>(width));
+  // A shared palette maps a colour alike in every frame: the colour a frame
+  // had at the same place of the animation gives its index at once.
+  TPlacedColors* placed = target == own.get() ? nullptr : PlacedColorsFor(*target, item, width, height);
+  for (int y = 0; y < height; ++y) {
+    std::uint8_t* out = fresh->ScanLine(y);
+    if (placed != nullptr) {
+      MapRowAtPlace(old.ScanLine(y), width, *target->indices, placed->ColorsAt(item.Left, item.Top + y),
+                    placed->IndicesAt(item.Left, item.Top + y), out, placed->changes);
+    } else {
+      MapRow(old.ScanLine(y), width, *target->indices, out);
+    }
+  }
+  const bool keyedKept = keying && target->keyIndex >= 0 && KeepKeyed(*fresh, *keyed, *target);
   if (keyedKept) {
     item.Transparent = 1;
     fresh->SetTransparentColor(ColorOf(target->palette.palPalEntry[static_cast<std::size_t>(target->keyIndex)]));

@@ -171,18 +171,38 @@ class TColorIndexCache {
   TColorIndexCache(const TPaletteEntry* entries, int count, int except = -1);
   ~TColorIndexCache();
   // The index of the pixel's colour (bytes blue, green, red).
-  std::uint8_t IndexOf(const std::uint8_t* pixel);
+  std::uint8_t IndexOf(const std::uint8_t* pixel) {
+    return IndexOfKey(pixel[0] | (std::uint32_t{pixel[1]} << 8) | (std::uint32_t{pixel[2]} << 16));
+  }
+  // The index of the colour with the key blue | green << 8 | red << 16.
+  std::uint8_t IndexOfKey(std::uint32_t key) {
+    std::uint32_t entry = 0;
+    TPage& page = PageOf(key, entry);
+    if ((page.known[entry >> 6] & (std::uint64_t{1} << (entry & 63))) == 0) return Learn(page, entry, key);
+    return page.index[entry];
+  }
   // From now on the colour (low 24 bits) takes this index, whatever the search finds.
   void Fix(TColor color, std::uint8_t index);
 
  private:
   // The indices of a cube of 8 levels a side, and which of them are known.
+  // Each cache line of indices holds a cube of 4 levels a side (not a slab
+  // of one red level), so that the colours of a gradient, which change in
+  // every channel at once, meet fewer lines.
   struct TPage {
     std::array<std::uint64_t, 8> known{};
     std::array<std::uint8_t, 512> index{};
   };
   // The colour's page, and its entry there.
-  TPage& PageOf(std::uint32_t key, std::uint32_t& entry);
+  TPage& PageOf(std::uint32_t key, std::uint32_t& entry) {
+    const std::uint32_t r = key >> 16, g = (key >> 8) & 0xFFu, b = key & 0xFFu;
+    std::unique_ptr<TPage>& page = pages_[((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3)];
+    if (!page) page = std::make_unique<TPage>();  // nothing known
+    entry = ((r & 4u) << 6) | ((g & 4u) << 5) | ((b & 4u) << 4) | ((r & 3u) << 4) | ((g & 3u) << 2) | (b & 3u);
+    return *page;
+  }
+  // Searches the colour of the key, which has the entry of the page, and keeps its index.
+  std::uint8_t Learn(TPage& page, std::uint32_t entry, std::uint32_t key);
 
   std::unique_ptr<TNearestColorFinder> finder_;
   std::array<std::uint8_t, 256> remap_{};
@@ -237,6 +257,10 @@ class TFrameColorMapper {
   // for places beyond a usual animation.
   TPlacedColors* PlacedColorsFor(const TTarget& target, const TSetOfBitmapsItem& item, int width, int height);
   void CountShownPixels(const TMinGDIBitmap& bitmap, const std::vector<std::uint8_t>& keyed);
+  // Gives the picture's keyed pixels (keyed as Map takes it) the target's key
+  // entry, unless a fixed palette codes the picture smaller without them.
+  // True when the keyed pixels were given the key.
+  bool KeepKeyed(TMinGDIBitmap& picture, const std::vector<std::uint8_t>& keyed, const TTarget& target) const;
 
   int kind_;
   int colors_;

@@ -766,6 +766,59 @@ TEST(FrameMapping, FramesAtPlacesMappedBeforeGetTheIndicesAFreshMappingGives) {
   }
 }
 
+struct IndexCacheCase {
+  const char* name;
+  int except;                   // the entry left out of the search, or -1
+  std::optional<TColor> fixed;  // a colour given the entry 3 whatever the search finds
+};
+
+void PrintTo(const IndexCacheCase& c, std::ostream* os) { *os << c.name; }
+
+class ColorIndexCache : public testing::TestWithParam<IndexCacheCase> {};
+
+TEST_P(ColorIndexCache, GivesTheNearestSearchesAnswerForColoursAllOverTheCube) {
+  const IndexCacheCase& c = GetParam();
+  const TMaxLogPalette palette = DistinctPalette(200);
+  const TPaletteEntry* entries = palette.palPalEntry.data();
+  TColorIndexCache cache(entries, 200, c.except);
+  if (c.fixed) cache.Fix(*c.fixed, 3);
+  // The search without the left-out entry, its colours then found at the
+  // nearest other entry.
+  std::vector<TPaletteEntry> others(entries, entries + 200);
+  if (c.except >= 0) others.erase(others.begin() + c.except);
+  const auto expected = [&](TColor color) {
+    if (c.fixed && color == *c.fixed) return 3;
+    const int found = NearestColorIndex(others.data(), static_cast<int>(others.size()), color);
+    return c.except >= 0 && found >= c.except ? found + 1 : found;
+  };
+  // Every level of a few runs of eight (each colour of some cubes of the
+  // table) and levels between, in an order that visits colours again after
+  // others, and each colour twice.
+  std::vector<int> levels;
+  for (int from : {0, 60, 131, 248})
+    for (int i = 0; i < 8; ++i) levels.push_back(from + i);
+  for (int level = 20; level < 240; level += 29) levels.push_back(level);
+  std::vector<TColor> colours;
+  for (int r : levels)
+    for (int g : levels)
+      for (int b : levels) colours.push_back(RGB(r, g, b));
+  std::mt19937 random(7);
+  if (c.fixed) colours.push_back(*c.fixed);
+  for (int pass = 0; pass < 2; ++pass) {
+    std::shuffle(colours.begin(), colours.end(), random);
+    for (TColor color : colours) {
+      const std::uint8_t pixel[3] = {GetBValue(color), GetGValue(color), GetRValue(color)};
+      ASSERT_EQ(cache.IndexOf(pixel), expected(color)) << std::hex << color;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Searches, ColorIndexCache,
+    testing::Values(IndexCacheCase{"Plain", -1, std::nullopt}, IndexCacheCase{"EntryLeftOut", 17, std::nullopt},
+                    IndexCacheCase{"ColourFixed", -1, RGB(100, 101, 102)}),
+    [](const testing::TestParamInfo<IndexCacheCase>& info) { return std::string(info.param.name); });
+
 TEST(FrameItems, InterlacingOnlyAboveEightRows) {
   TSetOfBitmapsItem item;
   MakeFilled(*item.Bitmap, 5, 8, clRed);
