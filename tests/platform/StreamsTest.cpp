@@ -180,6 +180,10 @@ TEST(ReplacingFile, RemovesTheTemporariesOfItsTargetLeftByEndedProcessesOnly) {
   const TRunningChild running;
   const std::string killed = dir.WriteFile(TemporaryOf("p.glm", ended), "half");
   const std::string killedAside = dir.WriteFile(TemporaryOf("p.glm", ended, 2) + ".old", "old");
+  // The clock's low 32 bits and the counter take every value a long-running machine gives them.
+  const std::string killedLate = dir.WriteFile(TemporaryOf("p.glm", ended, 0xFFFFFFFFu, 0xFFFFFFFFu), "half");
+  const std::string killedAtTheWrap = dir.WriteFile(TemporaryOf("p.glm", ended, 0x80000000u, 0x80000000u), "half");
+  const std::string killedAtZero = dir.WriteFile(TemporaryOf("p.glm", ended, 0, 0), "half");
   const std::vector<std::string> kept = {
       dir.WriteFile(TemporaryOf("p.glm", running.Id()), "being written"),
       dir.WriteFile(TemporaryOf("p.glm", ::getpid(), 7), "ours"),
@@ -189,14 +193,17 @@ TEST(ReplacingFile, RemovesTheTemporariesOfItsTargetLeftByEndedProcessesOnly) {
       dir.WriteFile(".p.glm.zz.1.2.tmp", "no process"),
       dir.WriteFile(".p.glm.0.1.2.tmp", "no process"),
   };
-  EXPECT_EQ(StaleTemporariesOf(target), (std::vector<std::string>{killed, killedAside}));
+  std::vector<std::string> stale = StaleTemporariesOf(target);
+  std::sort(stale.begin(), stale.end());
+  std::vector<std::string> killedOnes = {killed, killedAside, killedLate, killedAtTheWrap, killedAtZero};
+  std::sort(killedOnes.begin(), killedOnes.end());
+  EXPECT_EQ(stale, killedOnes);
 
   TReplacingFile file(target);
   file.Stream().WriteBytes("new");
   file.Commit();
   EXPECT_EQ(TempDir::ReadFile(target), "new");
-  EXPECT_FALSE(std::filesystem::exists(killed));
-  EXPECT_FALSE(std::filesystem::exists(killedAside));
+  for (const std::string& name : killedOnes) EXPECT_FALSE(std::filesystem::exists(name)) << name;
   for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(name)) << name;
 }
 

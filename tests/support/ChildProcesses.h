@@ -41,8 +41,8 @@ class TRunningChild {
 
 // The name a save's temporary file of the named file takes when the process
 // writes it: ".<name>.<pid>.<counter>.<ticks>.tmp", in hex.
-inline std::string TemporaryOf(const std::string& name, pid_t writer, unsigned counter = 1) {
+inline std::string TemporaryOf(const std::string& name, pid_t writer, unsigned counter = 1, unsigned ticks = 0x5eed1u) {
   char tag[64];
-  std::snprintf(tag, sizeof tag, ".%x.%x.%x.tmp", static_cast<unsigned>(writer), counter, 0x5eed1u);
+  std::snprintf(tag, sizeof tag, ".%x.%x.%x.tmp", static_cast<unsigned>(writer), counter, ticks);
   return "." + name + tag;
 }
