@@ -840,11 +840,44 @@ TColorIndexCache::TColorIndexCache(const TPaletteEntry* entries, int count, int 
 
 TColorIndexCache::~TColorIndexCache() = default;
 
+namespace {
+
+TColor ColorOfKey(std::uint32_t key) { return RGB(key >> 16, (key >> 8) & 0xFFu, key & 0xFFu); }
+
+}  // namespace
+
 std::uint8_t TColorIndexCache::Learn(TPage& page, std::uint32_t entry, std::uint32_t key) {
-  const int found = std::max(0, finder_->Find(RGB(key >> 16, (key >> 8) & 0xFFu, key & 0xFFu)));
-  page.index[entry] = remap_[static_cast<std::size_t>(found & 0xFF)];
+  return Keep(page, entry, finder_->Find(ColorOfKey(key)));
+}
+
+std::uint8_t TColorIndexCache::Keep(TPage& page, std::uint32_t entry, int found) {
+  page.index[entry] = remap_[static_cast<std::size_t>(std::max(0, found) & 0xFF)];
   page.known[entry >> 6] |= std::uint64_t{1} << (entry & 63);
   return page.index[entry];
+}
+
+void TColorIndexCache::IndicesOfKeys(const std::uint32_t* keys, std::size_t n, std::uint8_t* indices) {
+  unknown_.clear();
+  for (std::size_t k = 0; k < n; ++k) {
+    std::uint32_t entry = 0;
+    const TPage& page = PageOf(keys[k], entry);
+    if ((page.known[entry >> 6] & (std::uint64_t{1} << (entry & 63))) != 0) {
+      indices[k] = page.index[entry];
+    } else {
+      unknown_.push_back(k);
+    }
+  }
+  if (unknown_.empty()) return;
+  // A colour that comes twice is searched twice, and found alike.
+  unknownColors_.resize(unknown_.size());
+  found_.resize(unknown_.size());
+  for (std::size_t u = 0; u < unknown_.size(); ++u) unknownColors_[u] = ColorOfKey(keys[unknown_[u]]);
+  finder_->Find(unknownColors_.data(), unknownColors_.size(), found_.data());
+  for (std::size_t u = 0; u < unknown_.size(); ++u) {
+    std::uint32_t entry = 0;
+    TPage& page = PageOf(keys[unknown_[u]], entry);
+    indices[unknown_[u]] = Keep(page, entry, found_[u]);
+  }
 }
 
 void TColorIndexCache::Fix(TColor color, std::uint8_t index) {
@@ -1413,21 +1446,6 @@ std::uint32_t PixelKey(const std::uint8_t* p, bool last) {
   return key & 0xFFFFFFu;
 }
 
-// A row of 24-bit pixels to indices; a pixel of the colour of the one
-// before it takes its index.
-void MapRow(const std::uint8_t* row, int width, TColorIndexCache& cache, std::uint8_t* out) {
-  std::uint32_t lastKey = 0xFFFFFFFFu;
-  std::uint8_t lastIndex = 0;
-  for (int x = 0; x < width; ++x, row += 3) {
-    const std::uint32_t key = PixelKey(row, x + 1 == width);
-    if (key != lastKey) {
-      lastKey = key;
-      lastIndex = cache.IndexOf(row);
-    }
-    out[x] = lastIndex;
-  }
-}
-
 // The pixels of a row that differ from the colours last mapped at their
 // places, and the distinct colours among them to look up.
 struct TRowChanges {
@@ -1477,6 +1495,25 @@ int GatherChanges(const std::uint8_t* row, int width, std::uint8_t* placedColors
   return changed;
 }
 
+// A row of 24-bit pixels to indices; a pixel of the colour of the one
+// before it takes its index. The row's colours are looked up together.
+void MapRow(const std::uint8_t* row, int width, TColorIndexCache& cache, std::uint8_t* out, TRowChanges& work) {
+  work.Reserve(width);
+  std::uint32_t lastKey = 0xFFFFFFFFu;
+  int keys = 0;
+  for (int x = 0; x < width; ++x, row += 3) {
+    const std::uint32_t key = PixelKey(row, x + 1 == width);
+    if (key != lastKey) {
+      lastKey = key;
+      work.keys[static_cast<std::size_t>(keys++)] = key;
+    }
+    work.lookups[static_cast<std::size_t>(x)] = keys - 1;
+  }
+  cache.IndicesOfKeys(work.keys.data(), static_cast<std::size_t>(keys), work.indices.data());
+  for (int x = 0; x < width; ++x)
+    out[x] = work.indices[static_cast<std::size_t>(work.lookups[static_cast<std::size_t>(x)])];
+}
+
 // MapRow where the colours and indices last mapped at the row's places are
 // known (and then follow the row). The colours are looked up apart from the
 // scan of the row, in a loop of independent look-ups whose memory reads
@@ -1486,8 +1523,7 @@ void MapRowAtPlace(const std::uint8_t* row, int width, TColorIndexCache& cache, 
   changes.Reserve(width);
   int keys = 0;
   const int changed = GatherChanges(row, width, placedColors, changes, keys);
-  for (int k = 0; k < keys; ++k)
-    changes.indices[static_cast<std::size_t>(k)] = cache.IndexOfKey(changes.keys[static_cast<std::size_t>(k)]);
+  cache.IndicesOfKeys(changes.keys.data(), static_cast<std::size_t>(keys), changes.indices.data());
   for (int i = 0; i < changed; ++i) {
     const auto n = static_cast<std::size_t>(i);
     placedIndices[changes.places[n]] = changes.indices[static_cast<std::size_t>(changes.lookups[n])];
@@ -1637,13 +1673,14 @@ void TFrameColorMapper::Map(TSetOfBitmapsItem& item, const std::vector<std::uint
   // A shared palette maps a colour alike in every frame: the colour a frame
   // had at the same place of the animation gives its index at once.
   TPlacedColors* placed = target == own.get() ? nullptr : PlacedColorsFor(*target, item, width, height);
+  TRowChanges rowWork;
   for (int y = 0; y < height; ++y) {
     std::uint8_t* out = fresh->ScanLine(y);
     if (placed != nullptr) {
       MapRowAtPlace(old.ScanLine(y), width, *target->indices, placed->ColorsAt(item.Left, item.Top + y),
                     placed->IndicesAt(item.Left, item.Top + y), out, placed->changes);
     } else {
-      MapRow(old.ScanLine(y), width, *target->indices, out);
+      MapRow(old.ScanLine(y), width, *target->indices, out, rowWork);
     }
   }
   const bool keyedKept = keying && target->keyIndex >= 0 && KeepKeyed(*fresh, *keyed, *target);

@@ -181,6 +181,9 @@ class TColorIndexCache {
     if ((page.known[entry >> 6] & (std::uint64_t{1} << (entry & 63))) == 0) return Learn(page, entry, key);
     return page.index[entry];
   }
+  // IndexOfKey of each of n keys, into indices; the colours not known yet
+  // are searched together.
+  void IndicesOfKeys(const std::uint32_t* keys, std::size_t n, std::uint8_t* indices);
   // From now on the colour (low 24 bits) takes this index, whatever the search finds.
   void Fix(TColor color, std::uint8_t index);
 
@@ -203,10 +206,16 @@ class TColorIndexCache {
   }
   // Searches the colour of the key, which has the entry of the page, and keeps its index.
   std::uint8_t Learn(TPage& page, std::uint32_t entry, std::uint32_t key);
+  // Keeps the index the search found for the colour of the page's entry.
+  std::uint8_t Keep(TPage& page, std::uint32_t entry, int found);
 
   std::unique_ptr<TNearestColorFinder> finder_;
   std::array<std::uint8_t, 256> remap_{};
   std::vector<std::unique_ptr<TPage>> pages_;  // by the top 5 bits of each channel
+  // Room for IndicesOfKeys: the keys not known yet, their colours and what the search found.
+  std::vector<std::size_t> unknown_;
+  std::vector<TColor> unknownColors_;
+  std::vector<int> found_;
 };
 
 // ---- Frames mapped as the viewer shows them -----------------------------------------

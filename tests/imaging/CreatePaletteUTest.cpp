@@ -804,11 +804,36 @@ TEST_P(ColorIndexCache, GivesTheNearestSearchesAnswerForColoursAllOverTheCube) {
       for (int b : levels) colours.push_back(RGB(r, g, b));
   std::mt19937 random(7);
   if (c.fixed) colours.push_back(*c.fixed);
+  // A second cache takes the same colours in lists of many sizes (the
+  // colours of a list not known yet are searched together), some colours
+  // twice in one list.
+  TColorIndexCache listed(entries, 200, c.except);
+  if (c.fixed) listed.Fix(*c.fixed, 3);
+  const std::size_t listSizes[] = {1, 5, 16, 17, 40, 300};
+  std::vector<std::uint32_t> keys;
+  std::vector<std::uint8_t> indices;
   for (int pass = 0; pass < 2; ++pass) {
     std::shuffle(colours.begin(), colours.end(), random);
     for (TColor color : colours) {
       const std::uint8_t pixel[3] = {GetBValue(color), GetGValue(color), GetRValue(color)};
       ASSERT_EQ(cache.IndexOf(pixel), expected(color)) << std::hex << color;
+    }
+    std::size_t from = 0;
+    for (std::size_t list = 0; from < colours.size(); ++list) {
+      const std::size_t n = std::min(listSizes[list % std::size(listSizes)], colours.size() - from);
+      keys.clear();
+      for (std::size_t k = 0; k < n; ++k) {
+        const TColor color = colours[from + k];
+        keys.push_back(GetBValue(color) | (GetGValue(color) << 8) | (GetRValue(color) << 16));
+      }
+      if (n > 2) keys[n - 1] = keys[n / 2];
+      indices.assign(n, 0);
+      listed.IndicesOfKeys(keys.data(), n, indices.data());
+      for (std::size_t k = 0; k < n; ++k) {
+        const TColor color = RGB(keys[k] >> 16, (keys[k] >> 8) & 0xFF, keys[k] & 0xFF);
+        ASSERT_EQ(indices[k], expected(color)) << std::hex << color << " in a list of " << std::dec << n;
+      }
+      from += n;
     }
   }
 }
@@ -816,6 +841,9 @@ TEST_P(ColorIndexCache, GivesTheNearestSearchesAnswerForColoursAllOverTheCube) {
 INSTANTIATE_TEST_SUITE_P(
     Searches, ColorIndexCache,
     testing::Values(IndexCacheCase{"Plain", -1, std::nullopt}, IndexCacheCase{"EntryLeftOut", 17, std::nullopt},
+                    // Entry 101 is the nearest to entry 100: colours found at
+                    // the left-out entry's place are given entry 101.
+                    IndexCacheCase{"EntryLeftOutBeforeItsNearest", 100, std::nullopt},
                     IndexCacheCase{"ColourFixed", -1, RGB(100, 101, 102)}),
     [](const testing::TestParamInfo<IndexCacheCase>& info) { return std::string(info.param.name); });
 
