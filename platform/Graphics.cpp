@@ -90,19 +90,25 @@ constexpr std::size_t kQueryBlock = 16;
 __attribute__((target_clones("avx512f", "avx2", "default"), optimize("tree-vectorize")))
 void NearestOfBlock(const std::int32_t* red, const std::int32_t* green, const std::int32_t* blue, std::size_t n,
                     const std::int32_t* r, const std::int32_t* g, const std::int32_t* b, std::int32_t* nearest) {
-  std::int32_t least[kQueryBlock];
-  for (std::size_t l = 0; l < kQueryBlock; ++l) least[l] = std::numeric_limits<std::int32_t>::max(), nearest[l] = 0;
+  // Local copies stay in vector registers: nothing the loop writes can
+  // change what it reads.
+  std::int32_t qr[kQueryBlock], qg[kQueryBlock], qb[kQueryBlock], least[kQueryBlock], first[kQueryBlock];
+  for (std::size_t l = 0; l < kQueryBlock; ++l) {
+    qr[l] = r[l], qg[l] = g[l], qb[l] = b[l];
+    least[l] = std::numeric_limits<std::int32_t>::max(), first[l] = 0;
+  }
   for (std::size_t i = 0; i < n; ++i) {
     const std::int32_t er = red[i], eg = green[i], eb = blue[i], at = static_cast<std::int32_t>(i);
     for (std::size_t l = 0; l < kQueryBlock; ++l) {
-      const std::int32_t dr = er - r[l], dg = eg - g[l], db = eb - b[l];
+      const std::int32_t dr = er - qr[l], dg = eg - qg[l], db = eb - qb[l];
       const std::int32_t distance = dr * dr + dg * dg + db * db;
       // Only a nearer entry replaces one found before: ties keep the first.
       const bool nearer = distance < least[l];
       least[l] = nearer ? distance : least[l];
-      nearest[l] = nearer ? at : nearest[l];
+      first[l] = nearer ? at : first[l];
     }
   }
+  for (std::size_t l = 0; l < kQueryBlock; ++l) nearest[l] = first[l];
 }
 
 }  // namespace
