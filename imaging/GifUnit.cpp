@@ -899,7 +899,7 @@ TGifSubImage& TGifFile::AddCodedGraphic(const TGraphicPlan& plan, int width, int
 // TGifFile: playback
 // ================================================================================================
 
-TSize TGifFile::CompositionSize() const {
+TSize TGifFile::CanvasSize() const {
   TSize size{0, 0};
   for (const auto& image : images_) {
     // An image without pixels (or of zero width or height) covers nothing,
@@ -907,6 +907,13 @@ TSize TGifFile::CompositionSize() const {
     if (image->Pixels() == nullptr || image->Width() == 0 || image->Height() == 0) continue;
     size.cx = std::max(size.cx, image->Left() + image->Width());
     size.cy = std::max(size.cy, image->Top() + image->Height());
+  }
+  if (size.cx == 0) return size;
+  // Viewers show the animation on its logical screen, also where no image
+  // reaches; a screen too large to compose is not taken at its word.
+  if (std::int64_t{ScreenWidth()} * ScreenHeight() <= kMaxComposedPixels) {
+    size.cx = std::max(size.cx, ScreenWidth());
+    size.cy = std::max(size.cy, ScreenHeight());
   }
   return size;
 }
@@ -985,7 +992,7 @@ void TGifFile::ComposeFrame(const TGifSubImage& image, bool first) {
     // The canvas starts empty: in the colour of the first image's
     // transparent pixels (white without one), and all of it a hole.
     backgroundColor_ = transparentColor == kNoTransparentColor ? clWhite : (transparentColor & 0xFFFFFF);
-    const TSize size = CompositionSize();
+    const TSize size = CanvasSize();
     const std::int64_t area = std::int64_t{size.cx} * size.cy;
     if (area > kMaxComposedPixels) RaiseNotEnoughMemory(area * 3);
     composed_.SetPixelFormat(pf24bit);

@@ -208,6 +208,9 @@ class TGifFile {
   TGifSubImage* GetSubImage(int index);
   const TGifSubImage* GetSubImage(int index) const;
   void AddSubImage(std::unique_ptr<TGifSubImage> image);
+  // The size frames are composed at: the logical screen, grown to hold every
+  // image with pixels (0 x 0 without one).
+  TSize CanvasSize() const;
   // The largest descriptor width and height (0 without frames).
   int LargestWidth() const;
   int LargestHeight() const;
@@ -278,7 +281,6 @@ class TGifFile {
                           const TColorTable& global) const;
   void CommitGlobalTable(const TColorMapping& mapping);
   std::unique_ptr<TGifSubImage> MakeFrame(const TColorMapping& mapping, std::unique_ptr<TByteArray2D> matrix);
-  TSize CompositionSize() const;
   // Composes the frame of the counter into the composed bitmap and advances.
   void ComposeNext();
   void ComposeFrame(const TGifSubImage& image, bool first);

@@ -119,6 +119,10 @@ void ImportGif(TAnimatedScene& scene, const std::string& fileName, int first, in
     if (!ReportImported(scene, i, last)) break;
   }
   if (state.sprites == 0) throw Exception("The GIF file holds no image to import");
+  // The scene is as large as the animation shows, its empty margins included.
+  const TSize canvas = gif.CanvasSize();
+  state.width = std::max<std::int64_t>(state.width, canvas.cx);
+  state.height = std::max<std::int64_t>(state.height, canvas.cy);
 }
 
 // The memory check before a clip is taken whole; false when the user

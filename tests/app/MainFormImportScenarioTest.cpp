@@ -8,6 +8,7 @@
 #include "tests/support/GiflibFrames.h"
 #include "tests/support/TestData.h"
 
+#include "controls/My_SpinEdit.h"
 #include "platform/SysUtils.h"
 #include "scene/Frame.h"
 #include "scene/Sprite.h"
@@ -148,6 +149,14 @@ TEST_F(MainFormImportScenario, GifsComeInAsOtherViewersShowThem) {
               std::max(1, static_cast<int>(std::nearbyint((i + 1) * 100.0 / step))))
         << "image " << i + 1;
   }
+
+  // ImageMagick's optimised frames leave the screen's margins empty: the
+  // scene is the whole 80 x 60 screen, as the scene page shows.
+  TAnimationWindow* margins = OpenThroughCommand(CopyOf("gif/optimized-margins.gif", "margins.gif"));
+  ASSERT_NE(margins, nullptr);
+  EXPECT_EQ(std::pair(margins->Scene()->Width, margins->Scene()->Height), std::pair(80, 60));
+  EXPECT_TRUE(WaitUntil([&] { return Child<TSpinEdit>(Form(), "WidthPixels")->Value() == 80; }, 5000));
+  EXPECT_EQ(Child<TSpinEdit>(Form(), "HeightPixels")->Value(), 60);
 }
 
 }  // namespace

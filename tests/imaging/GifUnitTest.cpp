@@ -637,8 +637,9 @@ TEST(GifFramesFromBitmaps, DifferentPalettesGiveEachFrameItsOwnTable) {
 namespace {
 
 // A 4 x 4 screen; global table: 0 red, 1 green, 2 blue, 3 green again.
+// A file whose screen no image fits in: frames are composed at the images' extent.
 std::unique_ptr<TGifFile> PlaybackFile() {
-  auto gif = NewFile(4, 4, 4);
+  auto gif = NewFile(4, 1, 1);
   for (int i = 0; i < 4; ++i) gif->GlobalTable().SetColor(i, i == 0 ? clRed : i == 2 ? clBlue : clLime);
   gif->GlobalTable().ColorsToTriples();
   return gif;
@@ -667,6 +668,23 @@ TEST(GifPlayback, FileWithoutImagesDrawsNothing) {
   gif.GetFrameBitmap(1, target);
   EXPECT_EQ(target.Width(), 2);
   EXPECT_FALSE(gif.TakeLooped());
+}
+
+TEST(GifPlayback, FramesAreComposedOnTheLogicalScreenUnlessItIsTooLargeToCompose) {
+  for (const auto& [screen, expected] : {std::pair{TSize{3, 2}, "RR?/???"}, std::pair{TSize{1, 1}, "RR"},
+                                         std::pair{TSize{65535, 65535}, "RR"}, std::pair{TSize{2, 0}, "RR"}}) {
+    auto gif = PlaybackFile();
+    gif->SetScreenWidth(screen.cx);
+    gif->SetScreenHeight(screen.cy);
+    AddFrame(*gif, 4, 2, 1, Hex({0, 0}));
+    TBitmap target;
+    const std::optional<TColor> hole = gif->GetFrameBitmapWithHoles(1, target);
+    // Holes are where no image reaches, in a colour no image shows.
+    std::string picture = Picture(target);
+    if (hole) std::replace(picture.begin(), picture.end(), 'W', '?');
+    EXPECT_EQ(picture, expected) << screen.cx << " x " << screen.cy;
+    EXPECT_EQ(hole.has_value(), screen.cx == 3) << screen.cx << " x " << screen.cy;
+  }
 }
 
 TEST(GifPlayback, TransparencyComesFromTheIndexNotTheColour) {

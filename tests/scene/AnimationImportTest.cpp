@@ -133,6 +133,26 @@ TEST_F(AnimationImport, ImagesNotRemovedStayUntilStep1000AndTheSceneCoversEveryO
   EXPECT_EQ(std::tuple(scene.TransparentColor, scene.StartColor, scene.FinishColor), std::tuple(clLime, clLime, clLime));
 }
 
+TEST_F(AnimationImport, TheSceneIsTheLogicalScreenWhereNoImageReachesItsEdges) {
+  // ImageMagick's optimised frames leave the right and bottom margins of the
+  // 80 x 60 screen empty (tests/data/gif/make.sh).
+  scene.ImportAnimation(TestDataPath("gif/optimized-margins.gif"), 0, 0);
+  ASSERT_EQ(scene.Failed, 0);
+  EXPECT_EQ(std::pair(scene.Width, scene.Height), std::pair(80, 60));
+  ASSERT_EQ(scene.SpriteCount(), 3);
+  EXPECT_DOUBLE_EQ(scene.Sprite(2).Motion().Step(0).StartX, 35);
+  // A screen too large to compose is left for the images' own extent.
+  TGifFilePtr huge = MakeGif({clRed, clBlue});
+  huge->GetSubImage(2)->SetLeft(3);
+  huge->SetScreenWidth(65535);
+  huge->SetScreenHeight(65535);
+  huge->SaveToFile(dir.File("huge-screen.gif"));
+  TAnimatedScene fromHuge;
+  fromHuge.ImportAnimation(dir.File("huge-screen.gif"), 0, 0);
+  ASSERT_EQ(fromHuge.Failed, 0);
+  EXPECT_EQ(std::pair(fromHuge.Width, fromHuge.Height), std::pair(9, 4));
+}
+
 TEST_F(AnimationImport, FirstAndCountChooseTheImages) {
   scene.ImportAnimation(WriteGif(dir, {{clRed, 10}, {clLime, 10}, {clBlue, 10}, {clYellow, 10}}), 2, 1);
   ASSERT_EQ(scene.SpriteCount(), 2);

@@ -401,7 +401,7 @@ TEST_P(GifAsViewersShowIt, EachFrameIsTheComposedImageTransparentExactlyWhereGif
 
 INSTANTIATE_TEST_SUITE_P(FilesOfOtherEncoders, GifAsViewersShowIt,
                          testing::Values("reused-key.gif", "dispose-opaque.gif", "delays.gif",
-                                         "trailing-comment.gif"));
+                                         "trailing-comment.gif", "whole-frames.gif", "optimized-margins.gif"));
 
 TEST_F(PictureFiles, AFrameWhoseOpaquePixelsUseTheFirstTransparentColourGetsAKeyOfItsOwn) {
   ASSERT_GE(Add(TestDataPath("gif/reused-key.gif")), 0);

@@ -43,3 +43,13 @@ printf '\041\376\005hello\000\073' >> trailing-comment.gif
 # A file whose only image is 0 pixels wide (4 high) on a 4 x 4 screen.
 printf 'GIF89a\004\000\004\000\200\000\000\000\000\000\377\377\377' > zero-wide.gif
 printf '\054\000\000\000\000\000\000\004\000\000\002\001\054\000\073' >> zero-wide.gif
+
+# Three whole frames on a transparent 80 x 60 screen (a red circle, then a
+# blue square, then a green circle, each kept), and ImageMagick's optimised
+# form of them: images cut to what changes, none reaching the screen's right
+# and bottom edges.
+convert -size 80x60 xc:none -fill red -draw 'circle 20,30 20,10' \
+  \( -size 80x60 xc:none -fill blue -draw 'rectangle 30,10 60,40' \) \
+  \( -size 80x60 xc:none -fill lime -draw 'circle 50,30 50,15' \) \
+  -set delay 20 -loop 0 whole-frames.gif
+convert whole-frames.gif -layers Optimize optimized-margins.gif
