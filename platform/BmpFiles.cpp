@@ -140,21 +140,23 @@ void DecodeRunLength(const std::vector<std::uint8_t>& data, int bits, TBitmap& b
     if (pos >= data.size()) Invalid("run-length data past the end");
     return data[pos++];
   };
+  // Encoders that code whole padded rows run past the row's end: those
+  // pixels are dropped, as other readers drop them.
   auto put = [&](int index) {
+    if (x >= width) return;
     if (static_cast<std::size_t>(index) >= colors) Invalid("colour index beyond the palette");
     WriteIndex(TBitmapPixels::Row(bitmap, height - 1 - y), x, bits, index);
     ++x;
   };
-  auto checkRun = [&](int count) {
+  auto checkRun = [&] {
     if (y >= height) Invalid("run-length data past the last row");
-    if (x + count > width) Invalid("run-length run past the end of the row");
   };
   // Data that simply stops counts as the end of the bitmap.
   while (pos < data.size()) {
     const int count = next();
     const int value = next();
     if (count > 0) {
-      checkRun(count);
+      checkRun();
       for (int i = 0; i < count; ++i) put(bits == 8 ? value : ((i & 1) ? value & 0x0F : value >> 4));
       continue;
     }
@@ -168,7 +170,7 @@ void DecodeRunLength(const std::vector<std::uint8_t>& data, int bits, TBitmap& b
       y += next();
       if (x > width || y > height) Invalid("run-length delta past the image");
     } else {  // absolute run of value pixels, padded to a 16-bit boundary
-      checkRun(value);
+      checkRun();
       const int bytes = bits == 8 ? value : (value + 1) / 2;
       int pixel = 0;
       for (int i = 0; i < bytes; ++i) {

@@ -99,6 +99,21 @@ TEST_F(MainFormImportScenario, JpegPicturesComeInByEveryPathWhateverTheirNamesSp
   }
 }
 
+TEST_F(MainFormImportScenario, RunLengthBitmapsOfOtherEncodersComeInWhole) {
+  StartShown();
+  // ImageMagick codes 8-bit rows past their end (tests/data/bmp/make.sh).
+  InsertImages({CopyOf("bmp/rle8.bmp", "palette.bmp"), CopyOf("bmp/plain8.bmp", "plain.BMP")});
+  EXPECT_EQ(MessagesShown(), std::vector<std::string>{});
+  ASSERT_EQ(Scene().SpriteCount(), 1);
+  TSprite& sprite = Scene().Sprite(0);
+  ASSERT_EQ(sprite.FrameCount(), 2);
+  EXPECT_EQ(std::pair(sprite.Frame(0).ImageWidth, sprite.Frame(0).ImageHeight), std::pair(37, 23));
+  int differing = 0;
+  for (int y = 0; y < 23; ++y)
+    for (int x = 0; x < 37; ++x) differing += sprite.Frame(0).Picture.Pixel(x, y) != sprite.Frame(1).Picture.Pixel(x, y);
+  EXPECT_EQ(differing, 0);
+}
+
 TEST_F(MainFormImportScenario, GifsComeInAsOtherViewersShowThem) {
   StartShown();
   const std::string reusedKey = CopyOf("gif/reused-key.gif", "reused-key.gif");

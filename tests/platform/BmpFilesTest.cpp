@@ -3,6 +3,7 @@
 #include "platform/Streams.h"
 #include "tests/support/BmpTestFiles.h"
 #include "tests/support/ErrorText.h"
+#include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +148,16 @@ TEST(BmpReadVariants, RunLengthEightAndFourBits) {
   EXPECT_EQ(Row(b, 0), (Colors{R, L, R, L, R, L}));
 }
 
+// Files of another encoder (tests/data/bmp/make.sh says what they hold).
+TEST(BmpReadVariants, RunLengthRowsCodedPastTheirEndReadAsThePlainFileDoes) {
+  TBitmap coded, plain;
+  coded.LoadFromFile(TestDataPath("bmp/rle8.bmp"));
+  plain.LoadFromFile(TestDataPath("bmp/plain8.bmp"));
+  ASSERT_EQ(std::pair(coded.Width(), coded.Height()), std::pair(37, 23));
+  ASSERT_EQ(std::pair(plain.Width(), plain.Height()), std::pair(37, 23));
+  for (int y = 0; y < 23; ++y) EXPECT_EQ(Row(coded, y), Row(plain, y)) << "row " << y;
+}
+
 TEST(BmpReadVariants, LeavesTheStreamAfterThePixels) {
   const std::string file = BmpTestFile{.width = 1, .height = 1, .pixels = {1, 2, 3, 0}}.Build() + "\x5A";
   TReadOnlyMemoryStream stream(file.data(), static_cast<std::int64_t>(file.size()));
@@ -194,9 +205,14 @@ TEST(BmpHostileHeaders, RunLengthRunsPastTheRowOrImage) {
     f.pixels = data;
     return LoadError(f.Build());
   };
-  EXPECT_EQ(error({5, 1}), "Invalid bitmap: run-length run past the end of the row");
-  EXPECT_EQ(error({2, 1, 3, 1}), "Invalid bitmap: run-length run past the end of the row");
-  EXPECT_EQ(error({0, 5, 1, 1, 1, 1, 1, 0}), "Invalid bitmap: run-length run past the end of the row");
+  // Runs past the row's end lose the pixels beyond it, whatever their index.
+  for (const std::string& past : {std::string{5, 1}, std::string{2, 1, 3, 1}, std::string{0, 5, 1, 1, 1, 1, 7, 0},
+                                  std::string{4, 1, 9, 7, 0, 0}}) {
+    EXPECT_EQ(error(past), "(no exception)");
+    TBitmap b;
+    Load(b, f.Build());
+    EXPECT_EQ(Row(b, b.Height() - 1), Colors(4, clWhite)) << "the bottom row";
+  }
   EXPECT_EQ(error({0, 2, 5, 0}), "Invalid bitmap: run-length delta past the image");
   EXPECT_EQ(error({0, 2, 0, 3}), "Invalid bitmap: run-length delta past the image");
   EXPECT_EQ(error({0, 0, 0, 0, 1, 1}), "Invalid bitmap: run-length data past the last row");
