@@ -1,16 +1,20 @@
 #include "app/core/StarterSet.h"
 
 #include "app/core/GalleryRules.h"
+#include "dialogs/core/ExportEngine.h"
+#include "dialogs/core/ExportSettings.h"
 #include "dialogs/core/TemplateThumbnails.h"
 #include "imaging/GifUnit.h"
 #include "imaging/utils.h"
 #include "scene/Frame.h"
 #include "tests/app/core/AppCoreTestSupport.h"
+#include "tests/support/GiflibFrames.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -65,6 +69,100 @@ TEST_F(StarterSet, EachTemplateSetHoldsAFewScenesOfItsSizeWithSprites) {
     }
   }
   EXPECT_TRUE(ui.messages.empty());
+}
+
+namespace {
+
+int ChannelDifference(std::uint32_t argb, TColor color) {
+  return std::max({std::abs(static_cast<int>((argb >> 16) & 0xFF) - GetRValue(color)),
+                   std::abs(static_cast<int>((argb >> 8) & 0xFF) - GetGValue(color)),
+                   std::abs(static_cast<int>(argb & 0xFF) - GetBValue(color))});
+}
+
+// The steps of the scene as the export renders them, 24-bit.
+std::vector<std::unique_ptr<TBitmap>> RenderedSteps(TExportEngine& engine) {
+  engine.CreateFrames();
+  std::vector<std::unique_ptr<TBitmap>> steps;
+  for (const auto& frame : engine.Frames()) {
+    steps.push_back(std::make_unique<TBitmap>());
+    steps.back()->Assign(frame->Bitmap.get());
+    steps.back()->SetPixelFormat(pf24bit);
+  }
+  return steps;
+}
+
+// The scene's GIF as giflib composes it, one picture per step (an image
+// shows for as many steps as its delay holds).
+std::vector<GiflibFrame> ViewedSteps(TExportEngine& engine, const std::string& file, int stepDelay) {
+  engine.SetExportName(file);
+  engine.BuildGifFrames(false);
+  EXPECT_EQ(engine.SaveGif(), TExportOutcome::Done);
+  std::vector<GiflibFrame> steps;
+  for (const GiflibFrame& frame : DecodeWithGiflib(file).frames)
+    for (int n = 0; n < std::max(frame.delayCs / stepDelay, 1); ++n) steps.push_back(frame);
+  return steps;
+}
+
+}  // namespace
+
+// Every shipped template, as it is and on a transparent background, exported
+// with shared, per-frame and fixed palettes and every reduction, shows in
+// giflib what the editor renders: the key transparent, nothing else, and no
+// pixel further off than the same palette shows it without reductions.
+TEST_F(StarterSet, EveryTemplateExportsAsViewersShowIt) {
+  constexpr TColor kKey = RGB(0, 255, 0);
+  TempDir out;
+  for (const char* set : {kBannersFolder, kButtonsFolder, kLogosFolder}) {
+    for (const std::string& name : ListProjectFiles(Path(set))) {
+      for (const bool keyed : {false, true}) {
+        TAnimatedScene scene;
+        scene.LoadFromFile(Path(set) + name);
+        ASSERT_EQ(scene.Failed, 0) << name;
+        if (keyed) {
+          scene.TransparentBackground = 1;
+          scene.TransparentColor = kKey;
+          scene.SetBackground(false, bgmFillAndPicture, "", kKey, kKey, ppNone, nullptr);
+        }
+        TBitmap output;
+        output.SetSize(scene.Width, scene.Height);
+        scene.OutputBitmap = &output;
+        const int stepDelay = std::max(GifDelayOfStepTime(scene.Timer().Interval()), 1);
+        for (const int palette : {ptAdaptive, ptDifferentAdaptive, ptBrowser}) {
+          SCOPED_TRACE(name + (keyed ? " keyed" : "") + ", palette " + std::to_string(palette));
+          TExportSettings settings;
+          settings.PaletteType = static_cast<std::uint8_t>(palette);
+          TExportEngine engine(scene, settings);
+          engine.OutputWidth = scene.Width;
+          engine.OutputHeight = scene.Height;
+          settings.ReductionFlags = 0;
+          const auto rendered = RenderedSteps(engine);
+          const auto plain = ViewedSteps(engine, out.File("plain.gif"), stepDelay);
+          settings.ReductionFlags = 7;
+          const auto viewed = ViewedSteps(engine, out.File("reduced.gif"), stepDelay);
+          ASSERT_EQ(plain.size(), rendered.size());
+          ASSERT_EQ(viewed.size(), rendered.size());
+          for (std::size_t s = 0; s < rendered.size(); ++s) {
+            int keyShown = 0, holes = 0, off = 0;
+            for (int y = 0; y < scene.Height; ++y)
+              for (int x = 0; x < scene.Width; ++x) {
+                const TColor wanted = rendered[s]->Pixel(x, y);
+                const std::uint32_t shown = viewed[s].PixelAt(scene.Width, x, y);
+                const bool transparent = (shown >> 24) == 0;
+                if (keyed && wanted == kKey) {
+                  keyShown += transparent ? 0 : 1;
+                  continue;
+                }
+                holes += transparent ? 1 : 0;
+                off += !transparent && ChannelDifference(shown, wanted) > 64 &&
+                       ChannelDifference(plain[s].PixelAt(scene.Width, x, y), wanted) <= 64;
+              }
+            ASSERT_EQ(std::tuple(keyShown, holes, off), std::tuple(0, 0, 0))
+                << "key pixels shown, pixels transparent, pixels off at step " << s + 1;
+          }
+        }
+      }
+    }
+  }
 }
 
 TEST_F(StarterSet, TheGalleriesLoadAsPresetsOfTheirKind) {
