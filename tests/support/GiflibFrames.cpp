@@ -3,6 +3,7 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -143,4 +144,34 @@ GiflibAnimation DecodeWithGiflib(const std::string& path) {
   if (!in) throw std::runtime_error("giflib: cannot open " + path);
   const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   return DecodeWithGiflib(bytes);
+}
+
+namespace {
+
+int ChannelDifference(std::uint32_t argb, TColor color) {
+  return std::max({std::abs(static_cast<int>((argb >> 16) & 0xFF) - GetRValue(color)),
+                   std::abs(static_cast<int>((argb >> 8) & 0xFF) - GetGValue(color)),
+                   std::abs(static_cast<int>(argb & 0xFF) - GetBValue(color))});
+}
+
+}  // namespace
+
+ViewedDifferences CompareViewed(const TBitmap& rendered, const GiflibFrame& viewed, const GiflibFrame& plain,
+                                std::optional<TColor> key) {
+  ViewedDifferences d;
+  const int width = rendered.Width();
+  for (int y = 0; y < rendered.Height(); ++y)
+    for (int x = 0; x < width; ++x) {
+      const TColor wanted = rendered.Pixel(x, y);
+      const std::uint32_t shown = viewed.PixelAt(width, x, y);
+      const bool transparent = (shown >> 24) == 0;
+      if (key && wanted == *key) {
+        d.keyShown += transparent ? 0 : 1;
+        continue;
+      }
+      d.holes += transparent ? 1 : 0;
+      d.off += !transparent && ChannelDifference(shown, wanted) > 64 &&
+               ChannelDifference(plain.PixelAt(width, x, y), wanted) <= 64;
+    }
+  return d;
 }

@@ -2,7 +2,11 @@
 // Decodes a GIF with giflib, a reader we did not write, and composes its
 // frames by the GIF89a rules, so exports are checked by what other viewers
 // show rather than by our own reader.
+#include "platform/Graphics.h"
+
 #include <cstdint>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,3 +32,16 @@ struct GiflibAnimation {
 // Throws std::runtime_error with giflib's message when the file is refused.
 GiflibAnimation DecodeWithGiflib(const std::string& path);
 GiflibAnimation DecodeWithGiflib(const std::vector<std::uint8_t>& bytes);
+
+// How a viewer shows a rendered picture: pixels of the key shown opaque,
+// other pixels shown transparent, and pixels more than 64 levels off where
+// the same palette without reductions (plain) shows them within 64.
+struct ViewedDifferences {
+  int keyShown = 0, holes = 0, off = 0;
+  bool operator==(const ViewedDifferences&) const = default;
+};
+inline void PrintTo(const ViewedDifferences& d, std::ostream* os) {
+  *os << d.keyShown << " key pixels shown, " << d.holes << " transparent, " << d.off << " off";
+}
+ViewedDifferences CompareViewed(const TBitmap& rendered, const GiflibFrame& viewed, const GiflibFrame& plain,
+                                std::optional<TColor> key);

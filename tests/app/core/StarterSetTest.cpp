@@ -73,12 +73,6 @@ TEST_F(StarterSet, EachTemplateSetHoldsAFewScenesOfItsSizeWithSprites) {
 
 namespace {
 
-int ChannelDifference(std::uint32_t argb, TColor color) {
-  return std::max({std::abs(static_cast<int>((argb >> 16) & 0xFF) - GetRValue(color)),
-                   std::abs(static_cast<int>((argb >> 8) & 0xFF) - GetGValue(color)),
-                   std::abs(static_cast<int>(argb & 0xFF) - GetBValue(color))});
-}
-
 // The steps of the scene as the export renders them, 24-bit.
 std::vector<std::unique_ptr<TBitmap>> RenderedSteps(TExportEngine& engine) {
   engine.CreateFrames();
@@ -141,24 +135,10 @@ TEST_F(StarterSet, EveryTemplateExportsAsViewersShowIt) {
           const auto viewed = ViewedSteps(engine, out.File("reduced.gif"), stepDelay);
           ASSERT_EQ(plain.size(), rendered.size());
           ASSERT_EQ(viewed.size(), rendered.size());
-          for (std::size_t s = 0; s < rendered.size(); ++s) {
-            int keyShown = 0, holes = 0, off = 0;
-            for (int y = 0; y < scene.Height; ++y)
-              for (int x = 0; x < scene.Width; ++x) {
-                const TColor wanted = rendered[s]->Pixel(x, y);
-                const std::uint32_t shown = viewed[s].PixelAt(scene.Width, x, y);
-                const bool transparent = (shown >> 24) == 0;
-                if (keyed && wanted == kKey) {
-                  keyShown += transparent ? 0 : 1;
-                  continue;
-                }
-                holes += transparent ? 1 : 0;
-                off += !transparent && ChannelDifference(shown, wanted) > 64 &&
-                       ChannelDifference(plain[s].PixelAt(scene.Width, x, y), wanted) <= 64;
-              }
-            ASSERT_EQ(std::tuple(keyShown, holes, off), std::tuple(0, 0, 0))
-                << "key pixels shown, pixels transparent, pixels off at step " << s + 1;
-          }
+          for (std::size_t s = 0; s < rendered.size(); ++s)
+            ASSERT_EQ(CompareViewed(*rendered[s], viewed[s], plain[s], keyed ? std::optional(kKey) : std::nullopt),
+                      ViewedDifferences{})
+                << "key pixels shown, pixels transparent or pixels off at step " << s + 1;
         }
       }
     }

@@ -927,13 +927,6 @@ namespace {
 
 constexpr TColor kSceneKey = RGB(0, 255, 0);
 
-// The largest channel difference of a giflib pixel (0xAARRGGBB) from a colour.
-int ChannelDifference(std::uint32_t argb, TColor color) {
-  return std::max({std::abs(static_cast<int>((argb >> 16) & 0xFF) - GetRValue(color)),
-                   std::abs(static_cast<int>((argb >> 8) & 0xFF) - GetGValue(color)),
-                   std::abs(static_cast<int>(argb & 0xFF) - GetBValue(color))});
-}
-
 // A custom palette of 256 colours without the scene's key: a cube of 6
 // levels of red and blue by 7 of green, then greys.
 TMaxLogPalette CustomTestPalette() {
@@ -1035,25 +1028,11 @@ TEST_P(ExportedForViewers, EveryViewerShowsTheRenderKeyPixelsTransparentAndNoOth
     ASSERT_EQ(file.height, 40);
     ASSERT_EQ(viewed.size(), rendered.size());
     for (std::size_t s = 0; s < viewed.size(); ++s) {
-      int keyShown = 0, holes = 0, off = 0;
-      for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < 120; ++x) {
-          const TColor wanted = rendered[s]->Pixel(x, y);
-          const std::uint32_t shown = viewed[s].PixelAt(120, x, y);
-          const bool transparent = (shown >> 24) == 0;
-          if (keyed && wanted == kSceneKey) {
-            keyShown += transparent ? 0 : 1;
-            continue;
-          }
-          holes += transparent ? 1 : 0;
-          off += !transparent && ChannelDifference(shown, wanted) > 64 &&
-                         ChannelDifference(plain[s].PixelAt(120, x, y), wanted) <= 64
-                     ? 1
-                     : 0;
-        }
-      ASSERT_EQ(keyShown, 0) << "key pixels shown opaque at step " << s + 1;
-      ASSERT_EQ(holes, 0) << "pixels shown transparent at step " << s + 1;
-      EXPECT_EQ(off, 0) << "pixels more than 64 levels off at step " << s + 1;
+      const ViewedDifferences d =
+          CompareViewed(*rendered[s], viewed[s], plain[s], keyed ? std::optional(kSceneKey) : std::nullopt);
+      ASSERT_EQ(d.keyShown, 0) << "key pixels shown opaque at step " << s + 1;
+      ASSERT_EQ(d.holes, 0) << "pixels shown transparent at step " << s + 1;
+      EXPECT_EQ(d.off, 0) << "pixels more than 64 levels off at step " << s + 1;
     }
   }
 }
