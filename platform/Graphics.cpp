@@ -420,6 +420,34 @@ void TBitmap::CopyImageFrom(const TBitmap& source) {
   Changed();
 }
 
+void TBitmap::CopyImageFrom(const TBitmap& source, const TRect& r) {
+  if (&source == this) {
+    CropTo(r);
+    return;
+  }
+  source.BeforeAccess(false);
+  const TRect part = Rect(std::max(r.Left, 0), std::max(r.Top, 0), std::min(r.Right, source.width_),
+                          std::min(r.Bottom, source.height_));
+  const int bits = BitsPerPixel(source.format_);
+  if (bits < 8 || part.Width() <= 0 || part.Height() <= 0) {
+    // Packed indices (and an empty part): the whole, cut.
+    CopyImageFrom(source);
+    CropTo(r);
+    return;
+  }
+  BeforeAccess(true);
+  format_ = source.format_;
+  palette_ = source.palette_;
+  SetSizeForOverwrite(part.Width(), part.Height());
+  const std::size_t pixelBytes = static_cast<std::size_t>(bits / 8);
+  const std::int64_t sourceRowBytes = source.RowBytes(), rowBytes = RowBytes();
+  for (int y = 0; y < part.Height(); ++y)
+    std::memcpy(pixels_.data() + y * rowBytes,
+                source.pixels_.data() + (part.Top + y) * sourceRowBytes + static_cast<std::size_t>(part.Left) * pixelBytes,
+                static_cast<std::size_t>(part.Width()) * pixelBytes);
+  Changed();  // again, now that the pixels are there
+}
+
 void TBitmap::ExchangeImage(TBitmap& other) {
   BeforeAccess(true);
   if (&other == this) return;

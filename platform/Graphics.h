@@ -352,9 +352,9 @@ class TBitmap {
   void SetWidth(int width) { SetSize(width, height_); }
   void SetHeight(int height) { SetSize(width_, height); }
   void SetSize(int width, int height);
-  // The size for a caller that writes every pixel itself: the pixels are
-  // left as they happen to be (row padding zero), nothing is filled, and a
-  // buffer large enough is kept rather than made anew.
+  // The size for a caller that writes every pixel itself: the bytes the
+  // buffer holds are not cleared (row padding is zeroed), and a buffer large
+  // enough is kept rather than made anew.
   void SetSizeForOverwrite(int width, int height);
   // Keeps only the part of the image inside r (clipped to the image), moved
   // to the top left; the bitmap becomes that part's size (0 x 0 when the
@@ -364,6 +364,9 @@ class TBitmap {
   // Takes a copy of source's image (size, format, pixels, palette) and keeps
   // its own transparency settings; the buffer is reused when it is large enough.
   void CopyImageFrom(const TBitmap& source);
+  // CopyImageFrom of the part of source inside r (clipped to the image), as
+  // CropTo would leave a copy of source, without copying the rest.
+  void CopyImageFrom(const TBitmap& source, const TRect& r);
   // Exchanges the images (size, format, pixels, palette) of the two bitmaps;
   // each keeps its own transparency settings.
   void ExchangeImage(TBitmap& other);

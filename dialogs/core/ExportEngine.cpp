@@ -479,7 +479,7 @@ class TFrameDeltas {
       // The frame becomes the last one as it is, and its bitmap, given the
       // frame before in exchange, takes the changed part: one copy of it.
       last_.ExchangeImage(bitmap);
-      CopyPart(bitmap, last_, changed);
+      bitmap.CopyImageFrom(last_, changed);
       item.Left = changed.Left;
       item.Top = changed.Top;
     }
@@ -542,13 +542,6 @@ class TFrameDeltas {
     }
     if (top < 0) return Rect(0, 0, 0, 0);
     return Rect(left, top, right + 1, bottom + 1);
-  }
-  // Makes target (24-bit, its buffer kept) the part of the 24-bit source.
-  static void CopyPart(TBitmap& target, const TBitmap& source, const TRect& part) {
-    target.SetSizeForOverwrite(part.Width(), part.Height());
-    const auto bytes = static_cast<std::size_t>(part.Width()) * 3;
-    for (int y = 0; y < part.Height(); ++y)
-      std::memcpy(target.ScanLine(y), source.ScanLine(part.Top + y) + 3 * static_cast<std::size_t>(part.Left), bytes);
   }
   static void CutTo(TMinGDIBitmap& bitmap, const TRect& r, TSetOfBitmapsItem& item) {
     bitmap.CropTo(r);

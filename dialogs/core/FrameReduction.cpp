@@ -502,14 +502,6 @@ TSpans FollowWanted(TBitmap& wanted, const TBitmap& picture, const TRect* differ
 }
 
 // Makes target (24-bit) a copy of the part of the 24-bit source.
-void CopyPart(TBitmap& target, const TBitmap& source, const TRect& part) {
-  // Every pixel is copied: nothing is filled first.
-  target.SetSizeForOverwrite(part.Width(), part.Height());
-  const auto bytes = static_cast<std::size_t>(part.Width()) * 3;
-  for (int y = 0; y < part.Height(); ++y)
-    std::memcpy(target.ScanLine(y), source.ScanLine(part.Top + y) + 3 * static_cast<std::size_t>(part.Left), bytes);
-}
-
 void MakeComposition(TBitmap& bitmap, int width, int height) {
   bitmap.SetPixelFormat(pf24bit);
   bitmap.SetSize(width, height);
@@ -739,15 +731,9 @@ void TFrameReducer::ReduceChange(TSetOfBitmapsItem& frame, const TBitmap& whole,
     return;
   }
   const TRect kept = shown.IsEmpty() ? all : CropRect(shown, all.Right, all.Bottom);
-  if (kept == all) {
-    frame.Bitmap->CopyImageFrom(whole);
-    frame.Left = 0;
-    frame.Top = 0;
-  } else {
-    CopyPart(*frame.Bitmap, whole, kept);
-    frame.Left = kept.Left;
-    frame.Top = kept.Top;
-  }
+  frame.Bitmap->CopyImageFrom(whole, kept);
+  frame.Left = kept.Left;
+  frame.Top = kept.Top;
   if (!shown.IsEmpty()) {
     frame.Disposal = 0;
     previous.Disposal = 0;

@@ -156,7 +156,8 @@ class BitmapCrop : public ::testing::TestWithParam<TCropCase> {};
 
 // Cropping keeps exactly the pixels of the part that lies on the image, at
 // the top left, with zero padding, whether it moves them in place (a large
-// part) or into a buffer of their own (a small one).
+// part) or into a buffer of their own (a small one); copying the part from
+// another bitmap gives the same image.
 TEST_P(BitmapCrop, KeepsThePartPixelForPixelWithZeroPadding) {
   const TCropCase c = GetParam();
   const int w = 37, h = 23;
@@ -164,6 +165,18 @@ TEST_P(BitmapCrop, KeepsThePartPixelForPixelWithZeroPadding) {
   FillWithPattern(original, w, h, c.format);
   FillWithPattern(cropped, w, h, c.format);
   cropped.CropTo(c.part);
+  // The part copied from the whole into a bitmap of another size and format
+  // is the same image, and the bitmap keeps its transparency.
+  TBitmap copied;
+  Make(copied, 50, 3, c.format == pf24bit ? pf8bit : pf24bit);
+  copied.SetTransparentColor(clBlue);
+  copied.CopyImageFrom(original, c.part);
+  ASSERT_EQ(std::tuple(copied.Width(), copied.Height(), copied.PixelFormat()),
+            std::tuple(cropped.Width(), cropped.Height(), cropped.PixelFormat()));
+  EXPECT_EQ(copied.Palette(), cropped.Palette());
+  EXPECT_EQ(copied.TransparentColor(), clBlue);
+  for (int y = 0; y < copied.Height(); ++y)
+    for (int x = 0; x < copied.Width(); ++x) ASSERT_EQ(StoredValue(copied, x, y), StoredValue(cropped, x, y)) << x << "," << y;
   const TRect on = Rect(std::max(c.part.Left, 0), std::max(c.part.Top, 0), std::min(c.part.Right, w),
                         std::min(c.part.Bottom, h));
   const int cw = std::max(on.Width(), 0), ch = std::max(on.Height(), 0);
