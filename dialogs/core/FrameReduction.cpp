@@ -501,7 +501,6 @@ TSpans FollowWanted(TBitmap& wanted, const TBitmap& picture, const TRect* differ
   return spans;
 }
 
-// Makes target (24-bit) a copy of the part of the 24-bit source.
 void MakeComposition(TBitmap& bitmap, int width, int height) {
   bitmap.SetPixelFormat(pf24bit);
   bitmap.SetSize(width, height);
