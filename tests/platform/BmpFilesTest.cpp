@@ -156,6 +156,11 @@ TEST(BmpReadVariants, RunLengthRowsCodedPastTheirEndReadAsThePlainFileDoes) {
   ASSERT_EQ(std::pair(coded.Width(), coded.Height()), std::pair(37, 23));
   ASSERT_EQ(std::pair(plain.Width(), plain.Height()), std::pair(37, 23));
   for (int y = 0; y < 23; ++y) EXPECT_EQ(Row(coded, y), Row(plain, y)) << "row " << y;
+  // As ImageMagick reads them (convert rle8.bmp -format '%[pixel:p{x,y}]' info:), the last column included.
+  EXPECT_EQ(coded.Pixel(0, 0), RGB(167, 210, 72));
+  EXPECT_EQ(coded.Pixel(36, 0), RGB(208, 161, 211));
+  EXPECT_EQ(coded.Pixel(36, 22), RGB(116, 22, 231));
+  EXPECT_EQ(coded.Pixel(20, 10), RGB(82, 211, 188));
 }
 
 TEST(BmpReadVariants, LeavesTheStreamAfterThePixels) {
