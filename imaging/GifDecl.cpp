@@ -1,6 +1,7 @@
 #include "imaging/GifDecl.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 // ---- TByteBuffer -------------------------------------------------------------------------------
@@ -119,12 +120,61 @@ void TEncodedBytes::Finish(std::uint32_t endCode, int width, TByteBuffer& target
 
 // ---- Encoder ------------------------------------------------------------------------------------
 
+namespace {
+
+// The codes of the strings that repeat one pixel value. LZW adds a string
+// one pixel longer than a string it has, so the runs of a value come in
+// order: one pixel (the root code), two, three... A value's list holds the
+// codes of all of them, and the encoder walks along a run of that value
+// without searching the table. Runs are most of a reduced frame: the
+// pixels left as they were are one transparent index.
+class TRunCodes {
+ public:
+  void Reset() {
+    for (auto& codes : longer_) codes.clear();
+  }
+  // The length of the longest run of the value (below 256) that has a code.
+  int Longest(int value) const { return 1 + static_cast<int>(longer_[static_cast<std::size_t>(value)].size()); }
+  // The code of a run of the value, length 1..Longest(value).
+  int CodeOf(int value, int length) const {
+    return length == 1 ? value : longer_[static_cast<std::size_t>(value)][static_cast<std::size_t>(length - 2)];
+  }
+  // Notes the table's new entry: (prefix, suffix) now has the code.
+  void Added(int prefix, int suffix, int code) {
+    if (prefix == CodeOf(suffix, Longest(suffix)))
+      longer_[static_cast<std::size_t>(suffix)].push_back(static_cast<std::uint16_t>(code));
+  }
+
+ private:
+  std::array<std::vector<std::uint16_t>, 256> longer_;  // per value: the runs of 2 pixels and longer
+};
+
+// How many of the first `limit` pixels equal value (modulo the mask), eight
+// at a time.
+std::int64_t RunOf(const std::uint8_t* pixels, std::int64_t limit, std::uint8_t value, std::uint8_t mask) {
+  static_assert(std::endian::native == std::endian::little);
+  constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
+  const std::uint64_t wanted = kEveryByte * value, masked = kEveryByte * mask;
+  std::int64_t n = 0;
+  for (; n + 8 <= limit; n += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, pixels + n, 8);
+    const std::uint64_t differing = (word & masked) ^ wanted;
+    if (differing != 0) return n + std::countr_zero(differing) / 8;
+  }
+  while (n < limit && (pixels[n] & mask) == value) ++n;
+  return n;
+}
+
+}  // namespace
+
 void LzwEncode(const std::uint8_t* pixels, std::int64_t count, int minCodeSize, TByteBuffer& target) {
   const std::uint32_t clearCode = 1u << minCodeSize;
   const std::uint32_t endCode = clearCode + 1;
   const std::uint8_t mask = static_cast<std::uint8_t>(clearCode - 1);
   TCodeTable table;
   table.Reset(minCodeSize + 1);
+  TRunCodes runs;
   TEncodedBytes bits;
   // Roughly what LZW leaves of typical pictures, in the memory the target
   // held before (coding again needs no new memory); grows when needed.
@@ -142,19 +192,35 @@ void LzwEncode(const std::uint8_t* pixels, std::int64_t count, int minCodeSize, 
       // A new string starts with the next pixel; the pair (previous string,
       // that pixel) becomes the next entry.
       int current = pixels[i++] & mask;
+      const int code = table.NextFree();
       if (haveSlot) {
         table.AddAt(slot, previous, current);
       } else {
         table.Add(previous, current);
       }
+      if (table.NextFree() != code) runs.Added(previous, current, code);
       haveSlot = false;
+      // The string repeats its first pixel this many times (0: it does not).
+      const int runValue = current;
+      std::int64_t runLength = 1;
       while (i < count) {
-        const int hit = table.FindSlot(current, pixels[i] & mask, slot);
+        const int next = pixels[i] & mask;
+        if (runLength > 0 && next == runValue && runLength < runs.Longest(runValue)) {
+          // Along the run as far as the table has its strings.
+          const std::int64_t steps = RunOf(pixels + i, std::min(count - i, runs.Longest(runValue) - runLength),
+                                           static_cast<std::uint8_t>(runValue), mask);
+          i += steps;
+          runLength += steps;
+          current = runs.CodeOf(runValue, static_cast<int>(runLength));
+          continue;
+        }
+        const int hit = table.FindSlot(current, next, slot);
         if (hit < 0) {
           haveSlot = true;
           break;
         }
         current = hit;
+        runLength = 0;
         ++i;
       }
       bits.Put(static_cast<std::uint32_t>(current), table.Width());
@@ -162,6 +228,7 @@ void LzwEncode(const std::uint8_t* pixels, std::int64_t count, int minCodeSize, 
       if (table.Full() && i < count) {
         bits.Put(clearCode, table.Width());
         table.Reset(minCodeSize + 1);
+        runs.Reset();
         haveSlot = false;
         previous = pixels[i++] & mask;
         bits.Put(static_cast<std::uint32_t>(previous), table.Width());

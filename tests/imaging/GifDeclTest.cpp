@@ -114,6 +114,33 @@ TEST(LzwEncoderOutput, MatchesThePlainEncoderByteForByteIn255ByteBlocks) {
   }
 }
 
+// Long runs are coded along the strings of their value without searching
+// the table; the codes must stay those of the plain encoder: runs longer
+// than any string there is, runs that end exactly where a string does,
+// runs broken by noise, and many table resets. With a small code size, a
+// run's pixels may differ above it (equal modulo 2^m).
+TEST(LzwEncoderOutput, LongRunsCodeAsThePlainEncoderCodesThem) {
+  std::mt19937 rng(77);
+  for (int round = 0; round < 24; ++round) {
+    const int m = 2 + round % 7;
+    const int values = round % 3 == 0 ? 2 : 1 << m;
+    std::vector<std::uint8_t> pixels;
+    while (pixels.size() < 150000) {
+      const auto value = static_cast<std::uint8_t>(rng() % values);
+      const std::size_t run = round % 2 == 0 ? 1 + rng() % 4000 : 1 + rng() % (1 + rng() % 300);
+      pixels.insert(pixels.end(), run, value);
+      for (std::size_t noise = rng() % 6; noise > 0; --noise) pixels.push_back(static_cast<std::uint8_t>(rng() % values));
+    }
+    std::vector<std::uint8_t> written = pixels;
+    if (m < 8 && round % 4 == 1)
+      for (auto& p : written) p = static_cast<std::uint8_t>(p + (rng() % (256 >> m)) * (1 << m));
+    TByteBuffer data;
+    LzwEncode(written.data(), static_cast<std::int64_t>(written.size()), m, data);
+    ASSERT_EQ(data.Bytes(), Pack(ReferenceCodes(pixels, m))) << "round " << round;
+    ASSERT_EQ(Decode(data, m, pixels.size()), pixels) << "round " << round;
+  }
+}
+
 TEST(ByteBufferBlocks, SixHundredBytesMakeBlocksOf255And255And90) {
   TByteBuffer buffer;
   for (int i = 0; i < 600; ++i) buffer.AddByte(static_cast<std::uint8_t>(i));
