@@ -822,41 +822,101 @@ bool CreatePaletteForBitmaps(int kind, TSetOfBitmaps& frames, int colors, TMaxLo
 
 TColorIndexCache::TColorIndexCache(const TPaletteEntry* entries, int count, int except)
     : pages_(std::size_t{1} << 15) {
-  for (int i = 0; i < 256; ++i) remap_[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
   count = std::clamp(count, 0, 256);
-  std::vector<TPaletteEntry> search(entries, entries + count);
-  if (except >= 0 && except < count && count > 1) {
-    // The left-out entry becomes a copy of its nearest other entry, and a
-    // colour found there is given that entry.
-    std::vector<TPaletteEntry> others = search;
-    others.erase(others.begin() + except);
-    int nearest = NearestColorIndex(others.data(), static_cast<int>(others.size()), ColorOf(search[static_cast<std::size_t>(except)]));
-    if (nearest >= except) ++nearest;
-    search[static_cast<std::size_t>(except)] = search[static_cast<std::size_t>(nearest)];
-    remap_[static_cast<std::size_t>(except)] = static_cast<std::uint8_t>(nearest);
+  // A palette of one entry has that entry found, left out or not.
+  const bool leaveOut = except >= 0 && except < count && count > 1;
+  for (int i = 0; i < count; ++i) {
+    if (leaveOut && i == except) continue;
+    red_.push_back(entries[i].peRed);
+    green_.push_back(entries[i].peGreen);
+    blue_.push_back(entries[i].peBlue);
+    entryOf_.push_back(static_cast<std::uint8_t>(i));
   }
-  finder_ = std::make_unique<TNearestColorFinder>(search.data(), count);
 }
 
 TColorIndexCache::~TColorIndexCache() = default;
 
 namespace {
 
-TColor ColorOfKey(std::uint32_t key) { return RGB(key >> 16, (key >> 8) & 0xFFu, key & 0xFFu); }
+// Of each of n entries and the cube of colours whose least colour is
+// (r, g, b) and whose side is eight levels: the squared distance to its
+// nearest colour into nearest, and the least of the squared distances to
+// their farthest colours. Built for AVX-512 and AVX2 too, chosen at run
+// time: the loop vectorises.
+__attribute__((target_clones("avx512f", "avx2", "default"), optimize("tree-vectorize")))
+std::int32_t CubeDistances(const std::int32_t* red, const std::int32_t* green, const std::int32_t* blue, std::size_t n,
+                           std::int32_t r, std::int32_t g, std::int32_t b, std::int32_t* nearest) {
+  const auto near = [](std::int32_t v, std::int32_t lo) {
+    const std::int32_t below = lo - v, above = v - lo - 7;
+    const std::int32_t gap = below > 0 ? below : (above > 0 ? above : 0);
+    return gap * gap;
+  };
+  const auto far = [](std::int32_t v, std::int32_t lo) {
+    const std::int32_t gap = v - lo > lo + 7 - v ? v - lo : lo + 7 - v;
+    return gap * gap;
+  };
+  std::int32_t least = std::numeric_limits<std::int32_t>::max();
+  for (std::size_t i = 0; i < n; ++i) {
+    nearest[i] = near(red[i], r) + near(green[i], g) + near(blue[i], b);
+    const std::int32_t farthest = far(red[i], r) + far(green[i], g) + far(blue[i], b);
+    least = least < farthest ? least : farthest;
+  }
+  return least;
+}
+
+// The first of the listed entries (entry << 24 | colour key) nearest to the
+// colour of the key, as the search over all entries finds it; -1 for none.
+int NearestListed(const std::vector<std::uint32_t>& listed, std::uint32_t key) {
+  const auto r = static_cast<std::int32_t>(key >> 16), g = static_cast<std::int32_t>((key >> 8) & 0xFFu),
+             b = static_cast<std::int32_t>(key & 0xFFu);
+  int found = -1;
+  std::int32_t least = std::numeric_limits<std::int32_t>::max();
+  for (const std::uint32_t e : listed) {
+    const std::int32_t dr = static_cast<std::int32_t>((e >> 16) & 0xFFu) - r,
+                       dg = static_cast<std::int32_t>((e >> 8) & 0xFFu) - g, db = static_cast<std::int32_t>(e & 0xFFu) - b;
+    const std::int32_t distance = dr * dr + dg * dg + db * db;
+    // Only a nearer entry replaces one found before: ties keep the first.
+    if (distance < least) {
+      least = distance;
+      found = static_cast<int>(e >> 24);
+    }
+  }
+  return found;
+}
 
 }  // namespace
 
+std::vector<std::uint32_t> TColorIndexCache::EntriesNear(std::uint32_t key) const {
+  const auto r = static_cast<std::int32_t>((key >> 16) & 0xF8u), g = static_cast<std::int32_t>((key >> 8) & 0xF8u),
+             b = static_cast<std::int32_t>(key & 0xF8u);
+  // Every colour of the cube has an entry no farther than the entry whose
+  // farthest colour of the cube is nearest. An entry farther than that from
+  // the whole cube is never the nearest; one at that distance may tie, and
+  // stays listed so that ties keep the first entry as the full search does.
+  std::array<std::int32_t, 256> nearest;
+  const std::int32_t bound = CubeDistances(red_.data(), green_.data(), blue_.data(), red_.size(), r, g, b, nearest.data());
+  std::vector<std::uint32_t> listed;
+  for (std::size_t i = 0; i < red_.size(); ++i)
+    if (nearest[i] <= bound)
+      listed.push_back(std::uint32_t{entryOf_[i]} << 24 | static_cast<std::uint32_t>(red_[i]) << 16 |
+                       static_cast<std::uint32_t>(green_[i]) << 8 | static_cast<std::uint32_t>(blue_[i]));
+  return listed;
+}
+
 std::uint8_t TColorIndexCache::Learn(TPage& page, std::uint32_t entry, std::uint32_t key) {
-  return Keep(page, entry, finder_->Find(ColorOfKey(key)));
+  if (page.nearby.empty()) page.nearby = EntriesNear(key);
+  return Keep(page, entry, NearestListed(page.nearby, key));
 }
 
 std::uint8_t TColorIndexCache::Keep(TPage& page, std::uint32_t entry, int found) {
-  page.index[entry] = remap_[static_cast<std::size_t>(std::max(0, found) & 0xFF)];
+  page.index[entry] = static_cast<std::uint8_t>(std::max(0, found));
   page.known[entry >> 6] |= std::uint64_t{1} << (entry & 63);
   return page.index[entry];
 }
 
 void TColorIndexCache::IndicesOfKeys(const std::uint32_t* keys, std::size_t n, std::uint8_t* indices) {
+  // The known colours first, in a loop of independent look-ups whose memory
+  // reads overlap; then the searches.
   unknown_.clear();
   for (std::size_t k = 0; k < n; ++k) {
     std::uint32_t entry = 0;
@@ -867,17 +927,8 @@ void TColorIndexCache::IndicesOfKeys(const std::uint32_t* keys, std::size_t n, s
       unknown_.push_back(k);
     }
   }
-  if (unknown_.empty()) return;
-  // A colour that comes twice is searched twice, and found alike.
-  unknownColors_.resize(unknown_.size());
-  found_.resize(unknown_.size());
-  for (std::size_t u = 0; u < unknown_.size(); ++u) unknownColors_[u] = ColorOfKey(keys[unknown_[u]]);
-  finder_->Find(unknownColors_.data(), unknownColors_.size(), found_.data());
-  for (std::size_t u = 0; u < unknown_.size(); ++u) {
-    std::uint32_t entry = 0;
-    TPage& page = PageOf(keys[unknown_[u]], entry);
-    indices[unknown_[u]] = Keep(page, entry, found_[u]);
-  }
+  // A colour that comes twice in the list is searched once.
+  for (const std::size_t k : unknown_) indices[k] = IndexOfKey(keys[k]);
 }
 
 void TColorIndexCache::Fix(TColor color, std::uint8_t index) {

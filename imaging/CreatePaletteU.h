@@ -164,7 +164,8 @@ TMaxLogPalette GrayscalePalette();
 // it, kept for good: every distinct colour costs one search. An entry may be
 // left out of the search (it then stands for no colour). The indices are a
 // direct table over all colours, in pages of neighbouring colours made as
-// colours come (a picture's colours lie close together).
+// colours come (a picture's colours lie close together). A page's colours are
+// searched among the few entries that can be nearest to any of them.
 class TColorIndexCache {
  public:
   // The palette's first count entries; except (when 0..count-1) is never found.
@@ -181,8 +182,7 @@ class TColorIndexCache {
     if ((page.known[entry >> 6] & (std::uint64_t{1} << (entry & 63))) == 0) return Learn(page, entry, key);
     return page.index[entry];
   }
-  // IndexOfKey of each of n keys, into indices; the colours not known yet
-  // are searched together.
+  // IndexOfKey of each of n keys, into indices.
   void IndicesOfKeys(const std::uint32_t* keys, std::size_t n, std::uint8_t* indices);
   // From now on the colour (low 24 bits) takes this index, whatever the search finds.
   void Fix(TColor color, std::uint8_t index);
@@ -195,6 +195,9 @@ class TColorIndexCache {
   struct TPage {
     std::array<std::uint64_t, 8> known{};
     std::array<std::uint8_t, 512> index{};
+    // The entries searched for the page's colours (entry << 24 | red << 16 |
+    // green << 8 | blue), found at its first search.
+    std::vector<std::uint32_t> nearby;
   };
   // The colour's page, and its entry there.
   TPage& PageOf(std::uint32_t key, std::uint32_t& entry) {
@@ -208,14 +211,15 @@ class TColorIndexCache {
   std::uint8_t Learn(TPage& page, std::uint32_t entry, std::uint32_t key);
   // Keeps the index the search found for the colour of the page's entry.
   std::uint8_t Keep(TPage& page, std::uint32_t entry, int found);
+  // The entries that can be the nearest to some colour of the page's cube,
+  // whose least colour the key's is rounded down to.
+  std::vector<std::uint32_t> EntriesNear(std::uint32_t key) const;
 
-  std::unique_ptr<TNearestColorFinder> finder_;
-  std::array<std::uint8_t, 256> remap_{};
+  // The entries searched (all but the left-out one), and their places in the palette.
+  std::vector<std::int32_t> red_, green_, blue_;
+  std::vector<std::uint8_t> entryOf_;
   std::vector<std::unique_ptr<TPage>> pages_;  // by the top 5 bits of each channel
-  // Room for IndicesOfKeys: the keys not known yet, their colours and what the search found.
-  std::vector<std::size_t> unknown_;
-  std::vector<TColor> unknownColors_;
-  std::vector<int> found_;
+  std::vector<std::size_t> unknown_;           // room for IndicesOfKeys: the keys not known yet
 };
 
 // ---- Frames mapped as the viewer shows them -----------------------------------------

@@ -770,7 +770,21 @@ struct IndexCacheCase {
   const char* name;
   int except;                   // the entry left out of the search, or -1
   std::optional<TColor> fixed;  // a colour given the entry 3 whatever the search finds
+  bool coarse = false;          // a palette of few levels: many equal distances, entries twice
 };
+
+// 256 entries of the levels 0, 64, 128 and 192 in a scrambled order, each
+// colour four times: colours half way between levels lie as near to two
+// entries, and to each entry's copies.
+TMaxLogPalette CoarsePalette() {
+  TMaxLogPalette p = GrayscalePalette();
+  p.palNumEntries = 256;
+  for (int i = 0; i < 256; ++i) {
+    const int c = (i * 37) % 64;
+    p.palPalEntry[static_cast<std::size_t>(i)] = E(64 * (c & 3), 64 * ((c >> 2) & 3), 64 * (c >> 4));
+  }
+  return p;
+}
 
 void PrintTo(const IndexCacheCase& c, std::ostream* os) { *os << c.name; }
 
@@ -778,13 +792,14 @@ class ColorIndexCache : public testing::TestWithParam<IndexCacheCase> {};
 
 TEST_P(ColorIndexCache, GivesTheNearestSearchesAnswerForColoursAllOverTheCube) {
   const IndexCacheCase& c = GetParam();
-  const TMaxLogPalette palette = DistinctPalette(200);
+  const TMaxLogPalette palette = c.coarse ? CoarsePalette() : DistinctPalette(200);
   const TPaletteEntry* entries = palette.palPalEntry.data();
-  TColorIndexCache cache(entries, 200, c.except);
+  const int count = palette.palNumEntries;
+  TColorIndexCache cache(entries, count, c.except);
   if (c.fixed) cache.Fix(*c.fixed, 3);
   // The search without the left-out entry, its colours then found at the
   // nearest other entry.
-  std::vector<TPaletteEntry> others(entries, entries + 200);
+  std::vector<TPaletteEntry> others(entries, entries + count);
   if (c.except >= 0) others.erase(others.begin() + c.except);
   const auto expected = [&](TColor color) {
     if (c.fixed && color == *c.fixed) return 3;
@@ -792,10 +807,11 @@ TEST_P(ColorIndexCache, GivesTheNearestSearchesAnswerForColoursAllOverTheCube) {
     return c.except >= 0 && found >= c.except ? found + 1 : found;
   };
   // Every level of a few runs of eight (each colour of some cubes of the
-  // table) and levels between, in an order that visits colours again after
-  // others, and each colour twice.
+  // table; with the coarse palette, cubes half way between its levels) and
+  // levels between, in an order that visits colours again after others, and
+  // each colour twice.
   std::vector<int> levels;
-  for (int from : {0, 60, 131, 248})
+  for (int from : c.coarse ? std::vector<int>{0, 32, 96, 248} : std::vector<int>{0, 60, 131, 248})
     for (int i = 0; i < 8; ++i) levels.push_back(from + i);
   for (int level = 20; level < 240; level += 29) levels.push_back(level);
   std::vector<TColor> colours;
@@ -807,7 +823,7 @@ TEST_P(ColorIndexCache, GivesTheNearestSearchesAnswerForColoursAllOverTheCube) {
   // A second cache takes the same colours in lists of many sizes (the
   // colours of a list not known yet are searched together), some colours
   // twice in one list.
-  TColorIndexCache listed(entries, 200, c.except);
+  TColorIndexCache listed(entries, count, c.except);
   if (c.fixed) listed.Fix(*c.fixed, 3);
   const std::size_t listSizes[] = {1, 5, 16, 17, 40, 300};
   std::vector<std::uint32_t> keys;
@@ -844,7 +860,10 @@ INSTANTIATE_TEST_SUITE_P(
                     // Entry 101 is the nearest to entry 100: colours found at
                     // the left-out entry's place are given entry 101.
                     IndexCacheCase{"EntryLeftOutBeforeItsNearest", 100, std::nullopt},
-                    IndexCacheCase{"ColourFixed", -1, RGB(100, 101, 102)}),
+                    IndexCacheCase{"ColourFixed", -1, RGB(100, 101, 102)},
+                    IndexCacheCase{"CoarsePaletteWithTies", -1, std::nullopt, true},
+                    // Entry 5 has copies before and after it.
+                    IndexCacheCase{"CoarsePaletteEntryLeftOut", 5, std::nullopt, true}),
     [](const testing::TestParamInfo<IndexCacheCase>& info) { return std::string(info.param.name); });
 
 TEST(FrameItems, InterlacingOnlyAboveEightRows) {
