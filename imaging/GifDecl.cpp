@@ -4,6 +4,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // ---- TByteBuffer -------------------------------------------------------------------------------
 
 namespace {
@@ -122,33 +126,6 @@ void TEncodedBytes::Finish(std::uint32_t endCode, int width, TByteBuffer& target
 
 namespace {
 
-// The codes of the strings that repeat one pixel value. LZW adds a string
-// one pixel longer than a string it has, so the runs of a value come in
-// order: one pixel (the root code), two, three... A value's list holds the
-// codes of all of them, and the encoder walks along a run of that value
-// without searching the table. Runs are most of a reduced frame: the
-// pixels left as they were are one transparent index.
-class TRunCodes {
- public:
-  void Reset() {
-    for (auto& codes : longer_) codes.clear();
-  }
-  // The length of the longest run of the value (below 256) that has a code.
-  int Longest(int value) const { return 1 + static_cast<int>(longer_[static_cast<std::size_t>(value)].size()); }
-  // The code of a run of the value, length 1..Longest(value).
-  int CodeOf(int value, int length) const {
-    return length == 1 ? value : longer_[static_cast<std::size_t>(value)][static_cast<std::size_t>(length - 2)];
-  }
-  // Notes the table's new entry: (prefix, suffix) now has the code.
-  void Added(int prefix, int suffix, int code) {
-    if (prefix == CodeOf(suffix, Longest(suffix)))
-      longer_[static_cast<std::size_t>(suffix)].push_back(static_cast<std::uint16_t>(code));
-  }
-
- private:
-  std::array<std::vector<std::uint16_t>, 256> longer_;  // per value: the runs of 2 pixels and longer
-};
-
 // How many of the first `limit` pixels equal value (modulo the mask), eight
 // at a time.
 std::int64_t RunOf(const std::uint8_t* pixels, std::int64_t limit, std::uint8_t value, std::uint8_t mask) {
@@ -166,9 +143,102 @@ std::int64_t RunOf(const std::uint8_t* pixels, std::int64_t limit, std::uint8_t 
   return n;
 }
 
-}  // namespace
+// The codes of the strings that repeat one pixel value. LZW adds a string
+// one pixel longer than a string it has, so the runs of a value come in
+// order: one pixel (the root code), two, three... The codes of the runs of
+// a value are learned from the table as a run reaches them, and from then
+// on the encoder walks along a run without searching the table. Runs are
+// most of a reduced frame: the pixels left as they were are one
+// transparent index.
+class TRunCodes {
+ public:
+  void Reset() {
+    for (auto& codes : longer_) codes.clear();
+  }
+  // The code of the run of value (below 256) as long as the pixels repeat it
+  // (left of them) and the table has its strings, from the one pixel before
+  // them; steps: the pixels taken.
+  int Walk(TCodeTable& table, const std::uint8_t* pixels, std::int64_t left, int value, std::uint8_t mask,
+           std::int64_t& steps) {
+    std::vector<std::uint16_t>& codes = longer_[static_cast<std::size_t>(value)];
+    steps = RunOf(pixels, std::min<std::int64_t>(left, static_cast<std::int64_t>(codes.size())), static_cast<std::uint8_t>(value), mask);
+    int code = steps == 0 ? value : codes[static_cast<std::size_t>(steps - 1)];
+    // Past the runs learned: the table may have longer ones.
+    while (steps == static_cast<std::int64_t>(codes.size()) && steps < left && (pixels[steps] & mask) == value) {
+      const int longer = table.Find(code, value);
+      if (longer < 0) break;
+      codes.push_back(static_cast<std::uint16_t>(longer));
+      code = longer;
+      ++steps;
+    }
+    return code;
+  }
 
-void LzwEncode(const std::uint8_t* pixels, std::int64_t count, int minCodeSize, TByteBuffer& target) {
+ private:
+  std::array<std::vector<std::uint16_t>, 256> longer_;  // per value: the runs of 2 pixels and longer learned
+};
+
+// Runs of at least this many pixels are coded along the run's strings;
+// shorter ones are searched as any string (a photograph's pixels repeat by
+// chance).
+constexpr std::int64_t kLongRun = 5;
+
+// Whether the kLongRun pixels from i on are equal (modulo the mask).
+bool LongRunAt(const std::uint8_t* pixels, std::int64_t i, std::int64_t count, std::uint8_t mask) {
+  if (count - i < kLongRun) return false;
+  for (std::int64_t k = 1; k < kLongRun; ++k)
+    if (((pixels[i + k] ^ pixels[i]) & mask) != 0) return false;
+  return true;
+}
+
+// Where the first long run at or after from begins; count when there is
+// none. Sixteen places are tested at a time: each string's start then
+// costs only a comparison with the place found.
+std::int64_t NextLongRun(const std::uint8_t* pixels, std::int64_t from, std::int64_t count, std::uint8_t mask) {
+  std::int64_t i = from;
+#if defined(__SSE2__)
+  static_assert(kLongRun == 5);
+  const __m128i masked = _mm_set1_epi8(static_cast<char>(mask));
+  const auto at = [&](std::int64_t k) {
+    return _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + k)), masked);
+  };
+  for (; i + 16 + kLongRun - 1 <= count; i += 16) {
+    const __m128i p0 = at(i), p1 = at(i + 1), p2 = at(i + 2), p3 = at(i + 3), p4 = at(i + 4);
+    const __m128i equal = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(p0, p1), _mm_cmpeq_epi8(p1, p2)),
+                                        _mm_and_si128(_mm_cmpeq_epi8(p2, p3), _mm_cmpeq_epi8(p3, p4)));
+    const auto found = static_cast<unsigned>(_mm_movemask_epi8(equal));
+    if (found != 0) return i + std::countr_zero(found);
+  }
+#endif
+  for (; i + kLongRun <= count; ++i)
+    if (LongRunAt(pixels, i, count, mask)) return i;
+  return count;
+}
+
+// Whether long runs make up a good part of the pixels, judged from up to
+// sixteen stretches spread over them.
+bool ManyLongRuns(const std::uint8_t* pixels, std::int64_t count, std::uint8_t mask) {
+  constexpr std::int64_t kStretches = 16, kStretch = 4096;
+  const std::int64_t step = std::max<std::int64_t>(kStretch, count / kStretches);
+  std::int64_t looked = 0, inRuns = 0;
+  for (std::int64_t from = 0; from < count; from += step) {
+    const std::int64_t end = std::min(count, from + kStretch);
+    for (std::int64_t i = NextLongRun(pixels, from, end, mask); i < end;) {
+      const std::int64_t run = 1 + RunOf(pixels + i + 1, end - i - 1, pixels[i] & mask, mask);
+      inRuns += run;
+      i = NextLongRun(pixels, i + run, end, mask);
+    }
+    looked += end - from;
+  }
+  return 4 * inRuns >= looked;
+}
+
+// Codes the pixels (at least one) into target. With runs, a string that
+// starts a long run goes along the table's strings of that pixel without
+// searching the table; pictures with few long runs are coded faster
+// without looking for them.
+template <bool kWithRuns>
+void EncodePixels(const std::uint8_t* pixels, std::int64_t count, int minCodeSize, TByteBuffer& target) {
   const std::uint32_t clearCode = 1u << minCodeSize;
   const std::uint32_t endCode = clearCode + 1;
   const std::uint8_t mask = static_cast<std::uint8_t>(clearCode - 1);
@@ -180,62 +250,73 @@ void LzwEncode(const std::uint8_t* pixels, std::int64_t count, int minCodeSize, 
   // held before (coding again needs no new memory); grows when needed.
   bits.Start(target.ReleaseStorage(), static_cast<std::size_t>(count / 2 + 64));
   bits.Put(clearCode, table.Width());
-  if (count > 0) {
-    int previous = pixels[0] & mask;
-    bits.Put(static_cast<std::uint32_t>(previous), table.Width());
-    std::int64_t i = 1;
-    // Where the pair missed last would go: the next string's first entry is
-    // exactly that pair.
-    bool haveSlot = false;
-    std::uint32_t slot = 0;
-    while (i < count) {
-      // A new string starts with the next pixel; the pair (previous string,
-      // that pixel) becomes the next entry.
-      int current = pixels[i++] & mask;
-      const int code = table.NextFree();
-      if (haveSlot) {
-        table.AddAt(slot, previous, current);
+  int previous = pixels[0] & mask;
+  bits.Put(static_cast<std::uint32_t>(previous), table.Width());
+  std::int64_t i = 1;
+  // Where the pair missed last would go: the next string's first entry is
+  // exactly that pair.
+  bool haveSlot = false;
+  std::uint32_t slot = 0;
+  // Where the next long run begins: a string that starts there or later
+  // may start in a run.
+  std::int64_t longRun = kWithRuns ? NextLongRun(pixels, 1, count, mask) : count;
+  while (i < count) {
+    // A new string starts with the next pixel; the pair (previous string,
+    // that pixel) becomes the next entry.
+    int current = pixels[i++] & mask;
+    if (haveSlot) {
+      table.AddAt(slot, previous, current);
+    } else {
+      table.Add(previous, current);
+    }
+    haveSlot = false;
+    if (kWithRuns && i - 1 >= longRun) {
+      if (LongRunAt(pixels, i - 1, count, mask)) {
+        std::int64_t steps = 0;
+        current = runs.Walk(table, pixels + i, count - i, current, mask, steps);
+        i += steps;
       } else {
-        table.Add(previous, current);
+        longRun = NextLongRun(pixels, i, count, mask);
       }
-      if (table.NextFree() != code) runs.Added(previous, current, code);
+    }
+    while (i < count) {
+      const int hit = table.FindSlot(current, pixels[i] & mask, slot);
+      if (hit < 0) {
+        haveSlot = true;
+        break;
+      }
+      current = hit;
+      ++i;
+    }
+    bits.Put(static_cast<std::uint32_t>(current), table.Width());
+    previous = current;
+    if (table.Full() && i < count) {
+      bits.Put(clearCode, table.Width());
+      table.Reset(minCodeSize + 1);
+      if (kWithRuns) runs.Reset();
       haveSlot = false;
-      // The string repeats its first pixel this many times (0: it does not).
-      const int runValue = current;
-      std::int64_t runLength = 1;
-      while (i < count) {
-        const int next = pixels[i] & mask;
-        if (runLength > 0 && next == runValue && runLength < runs.Longest(runValue)) {
-          // Along the run as far as the table has its strings.
-          const std::int64_t steps = RunOf(pixels + i, std::min(count - i, runs.Longest(runValue) - runLength),
-                                           static_cast<std::uint8_t>(runValue), mask);
-          i += steps;
-          runLength += steps;
-          current = runs.CodeOf(runValue, static_cast<int>(runLength));
-          continue;
-        }
-        const int hit = table.FindSlot(current, next, slot);
-        if (hit < 0) {
-          haveSlot = true;
-          break;
-        }
-        current = hit;
-        runLength = 0;
-        ++i;
-      }
-      bits.Put(static_cast<std::uint32_t>(current), table.Width());
-      previous = current;
-      if (table.Full() && i < count) {
-        bits.Put(clearCode, table.Width());
-        table.Reset(minCodeSize + 1);
-        runs.Reset();
-        haveSlot = false;
-        previous = pixels[i++] & mask;
-        bits.Put(static_cast<std::uint32_t>(previous), table.Width());
-      }
+      previous = pixels[i++] & mask;
+      bits.Put(static_cast<std::uint32_t>(previous), table.Width());
     }
   }
   bits.Finish(endCode, table.Width(), target);
+}
+
+}  // namespace
+
+void LzwEncode(const std::uint8_t* pixels, std::int64_t count, int minCodeSize, TByteBuffer& target) {
+  const auto mask = static_cast<std::uint8_t>((1u << minCodeSize) - 1);
+  if (count <= 0) {
+    // The clear code and the end code alone.
+    TEncodedBytes bits;
+    bits.Start(target.ReleaseStorage(), 16);
+    bits.Put(1u << minCodeSize, minCodeSize + 1);
+    bits.Finish((1u << minCodeSize) + 1, minCodeSize + 1, target);
+  } else if (ManyLongRuns(pixels, count, mask)) {
+    EncodePixels<true>(pixels, count, minCodeSize, target);
+  } else {
+    EncodePixels<false>(pixels, count, minCodeSize, target);
+  }
 }
 
 // ---- Decoder ---------------------------------------------------------------------------------------
