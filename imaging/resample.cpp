@@ -810,6 +810,7 @@ struct TSeriesResampler::TState {
   std::vector<std::int16_t> work;        // its horizontal pass, rows of stride words
   std::vector<std::uint8_t> scaled;      // its result, rows of stride bytes
   std::vector<std::uint8_t> rowChanged;  // per work row: whether the last pass changed it
+  std::vector<std::uint8_t> rowRedone;   // per scaled row: whether it changed since it was last given
   std::vector<TBlockWord> changedBlocks;  // per work row: the flags of its changed blocks
 
   std::uint8_t* StoredRow(int y) { return &source[storedBytes * static_cast<std::size_t>(y)]; }
@@ -833,24 +834,50 @@ TSeriesResampler::TSeriesResampler(TResampleFilter filter, float support) : filt
 TSeriesResampler::~TSeriesResampler() = default;
 
 void TSeriesResampler::Resample(const TBitmap& source, TBitmap& target) {
-  const int targetWidth = target.Width(), targetHeight = target.Height();
-  const bool plain = source.PixelFormat() != pf24bit || source.Transparent() || &source == &target ||
-                     source.Width() <= 3 || source.Height() <= 3 || targetWidth <= 3 || targetHeight <= 3 ||
-                     filter_ == nullptr;
-  if (plain) {
+  if (&source == &target) {
     state_.reset();
     ResampleBitmap(source, target, filter_, support_, false, 0);
     return;
   }
+  const TBitmap& scaled = Scaled(source, target.Width(), target.Height());
   target.SetPixelFormat(pf24bit);
-  const bool fresh = !state_ || state_->sourceWidth != source.Width() || state_->sourceHeight != source.Height() ||
-                     state_->targetWidth != targetWidth || state_->targetHeight != targetHeight;
-  if (fresh) Start(source, targetWidth, targetHeight);
-  if (PassRowsAgain(source, fresh)) PassColumnsAgain();
-  const std::size_t targetRow = 3 * static_cast<std::size_t>(targetWidth);
-  for (int y = 0; y < targetHeight; ++y)
-    std::memcpy(target.ScanLine(y), &state_->scaled[state_->stride * static_cast<std::size_t>(y)], targetRow);
+  const std::size_t rowBytes = 3 * static_cast<std::size_t>(target.Width());
+  for (int y = 0; y < target.Height(); ++y) std::memcpy(target.ScanLine(y), scaled.ScanLine(y), rowBytes);
   target.Changed();
+}
+
+const TBitmap& TSeriesResampler::Scaled(const TBitmap& source, int width, int height) {
+  if (!scaled_) scaled_ = std::make_unique<TBitmap>();
+  TBitmap& result = *scaled_;
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  const bool plain = source.PixelFormat() != pf24bit || source.Transparent() || source.Width() <= 3 ||
+                     source.Height() <= 3 || width <= 3 || height <= 3 || filter_ == nullptr;
+  if (plain) {
+    state_.reset();
+    result.SetPixelFormat(pf24bit);
+    result.SetSize(width, height);
+    ResampleBitmap(source, result, filter_, support_, false, 0);
+    return result;
+  }
+  const bool fresh = !state_ || state_->sourceWidth != source.Width() || state_->sourceHeight != source.Height() ||
+                     state_->targetWidth != width || state_->targetHeight != height;
+  if (fresh) {
+    Start(source, width, height);
+    result.SetPixelFormat(pf24bit);
+    result.SetSizeForOverwrite(width, height);
+  }
+  if (PassRowsAgain(source, fresh)) PassColumnsAgain();
+  // The rows the passes wrote again since the picture was last given.
+  TState& st = *state_;
+  const std::size_t rowBytes = 3 * static_cast<std::size_t>(width);
+  for (int y = 0; y < height; ++y) {
+    if (!fresh && st.rowRedone[static_cast<std::size_t>(y)] == 0) continue;
+    std::memcpy(result.ScanLine(y), &st.scaled[st.stride * static_cast<std::size_t>(y)], rowBytes);
+    st.rowRedone[static_cast<std::size_t>(y)] = 0;
+  }
+  result.Changed();
+  return result;
 }
 
 bool TSeriesResampler::PassRowsAgain(const TBitmap& source, bool fresh) {
@@ -910,6 +937,7 @@ void TSeriesResampler::PassColumnsAgain() {
       for (std::size_t w = 0; w < words; ++w) blocks[w] |= changed[w];
     }
     if (!any) continue;
+    st.rowRedone[static_cast<std::size_t>(y)] = 1;
     const int pairCount = rows.PairCount(y);
     lines.resize(2 * static_cast<std::size_t>(pairCount));
     std::uint8_t* out = &st.scaled[st.stride * static_cast<std::size_t>(y)];
@@ -962,5 +990,6 @@ void TSeriesResampler::Start(const TBitmap& source, int targetWidth, int targetH
   st.work.assign(st.stride * static_cast<std::size_t>(st.sourceHeight), 0);
   st.scaled.assign(st.stride * static_cast<std::size_t>(targetHeight), 0);
   st.rowChanged.assign(static_cast<std::size_t>(st.sourceHeight), 0);
+  st.rowRedone.assign(static_cast<std::size_t>(targetHeight), 0);
   st.changedBlocks.assign(st.blockWords * static_cast<std::size_t>(st.sourceHeight), 0);
 }

@@ -47,6 +47,9 @@ class TSeriesResampler {
 
   // Replaces the contents of target (which keeps its size and becomes 24-bit).
   void Resample(const TBitmap& source, TBitmap& target);
+  // The source scaled to width x height (24-bit): a picture the resampler
+  // keeps, in which only the rows that changed are written again.
+  const TBitmap& Scaled(const TBitmap& source, int width, int height);
 
  private:
   struct TState;
@@ -59,4 +62,5 @@ class TSeriesResampler {
   TResampleFilter filter_;
   float support_;
   std::unique_ptr<TState> state_;
+  std::unique_ptr<TBitmap> scaled_;  // what Scaled gives
 };

@@ -220,10 +220,10 @@ namespace {
 
 double ScaleOf(int output, int scene) { return scene < 1 ? 1.0 : static_cast<double>(output) / scene; }
 
-// Whether ScaleInto replaces every pixel of the frame, so that the frame
-// need not be filled first: the resampling (series or plain) writes every
-// target row whole from a picture that is not empty; a stretch draw may
-// leave out a transparent picture's pixels.
+// Whether the frame is the resampler's picture: the resampling (series or
+// plain) writes every row whole from a picture that is not empty; a stretch
+// draw may leave out a transparent picture's pixels, and goes onto a frame
+// filled first.
 bool ScalingWritesEveryPixel(int resampleKind, double sx, double sy, const TBitmap& composed) {
   return resampleKind == 0 && !(sx == 1.0 && sy == 1.0) && !composed.Empty();
 }
@@ -255,13 +255,14 @@ void TExportEngine::RenderSteps(const std::function<void(std::unique_ptr<TSetOfB
       TStageTimer timer(Times.Resample);
       item->Bitmap->Assign(&session.Work());
       if (!item->Bitmap->Palette().IsNone()) item->Bitmap->SetPalette(TPalette());
+    } else if (ScalingWritesEveryPixel(settings_.ResampleKind, sx, sy, session.Work())) {
+      // The resampler keeps the scaled frame, written again only where the
+      // composition changed: the frame is a copy of it.
+      TStageTimer timer(Times.Resample);
+      item->Bitmap->CopyImageFrom(series.Scaled(session.Work(), size.cx, size.cy));
     } else {
       item->Bitmap->SetPixelFormat(pf24bit);
-      if (ScalingWritesEveryPixel(settings_.ResampleKind, sx, sy, session.Work())) {
-        item->Bitmap->SetSizeForOverwrite(size.cx, size.cy);
-      } else {
-        item->Bitmap->SetSize(size.cx, size.cy);
-      }
+      item->Bitmap->SetSize(size.cx, size.cy);
       ScaleInto(session.Work(), *item->Bitmap, sx, sy, series);
     }
     item->Delay = delay;

@@ -355,10 +355,11 @@ class WideVectors {
 };
 
 // Every frame of the series, with the 256-bit kernels and with the baseline
-// ones, equals the frame scaled whole with the 256-bit kernels.
+// ones, and the picture the resampler keeps (only its changed rows written
+// again), equals the frame scaled whole with the 256-bit kernels.
 TEST_P(SeriesResampling, EveryFrameIsExactlyWhatScalingItWholeGives) {
   const SeriesCase& c = GetParam();
-  TSeriesResampler wide(c.filter, c.support), baseline(c.filter, c.support);
+  TSeriesResampler wide(c.filter, c.support), baseline(c.filter, c.support), kept(c.filter, c.support);
   for (int n = 0; n < 32; ++n) {
     TBitmap frame, whole, changed, changedBaseline;
     MakeSeriesFrame(frame, c.sourceWidth, c.sourceHeight, n);
@@ -373,6 +374,9 @@ TEST_P(SeriesResampling, EveryFrameIsExactlyWhatScalingItWholeGives) {
     }
     ASSERT_EQ(changed.PixelFormat(), pf24bit);
     ASSERT_EQ(LargestDifference(whole, changed), 0) << "frame " << n;
+    const TBitmap& scaled = kept.Scaled(frame, c.targetWidth, c.targetHeight);
+    ASSERT_EQ(std::tuple(scaled.Width(), scaled.Height(), scaled.PixelFormat()), std::tuple(c.targetWidth, c.targetHeight, pf24bit));
+    ASSERT_EQ(LargestDifference(whole, scaled), 0) << "frame " << n << " (kept picture)";
     ASSERT_EQ(LargestDifference(whole, changedBaseline), 0) << "frame " << n << " (baseline kernels)";
   }
 }
