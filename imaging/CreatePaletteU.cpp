@@ -825,13 +825,16 @@ TColorIndexCache::TColorIndexCache(const TPaletteEntry* entries, int count, int 
   count = std::clamp(count, 0, 256);
   // A palette of one entry has that entry found, left out or not.
   const bool leaveOut = except >= 0 && except < count && count > 1;
+  std::vector<TPaletteEntry> searched;
   for (int i = 0; i < count; ++i) {
     if (leaveOut && i == except) continue;
     red_.push_back(entries[i].peRed);
     green_.push_back(entries[i].peGreen);
     blue_.push_back(entries[i].peBlue);
     entryOf_.push_back(static_cast<std::uint8_t>(i));
+    searched.push_back(entries[i]);
   }
+  finder_ = std::make_unique<TNearestColorFinder>(searched.data(), static_cast<int>(searched.size()));
 }
 
 TColorIndexCache::~TColorIndexCache() = default;
@@ -863,6 +866,8 @@ std::int32_t CubeDistances(const std::int32_t* red, const std::int32_t* green, c
   }
   return least;
 }
+
+TColor ColorOfKey(std::uint32_t key) { return RGB(key >> 16, (key >> 8) & 0xFFu, key & 0xFFu); }
 
 // The first of the listed entries (entry << 24 | colour key) nearest to the
 // colour of the key, as the search over all entries finds it; -1 for none.
@@ -903,9 +908,20 @@ std::vector<std::uint32_t> TColorIndexCache::EntriesNear(std::uint32_t key) cons
   return listed;
 }
 
+bool TColorIndexCache::SearchesAmong(TPage& page, std::uint32_t key) {
+  if (!page.nearby.empty()) return true;
+  // A page's first colours are searched among all entries; a page that
+  // many colours come to lists the entries that can be nearest to them.
+  if (++page.searches < kListedFrom) return false;
+  page.nearby = EntriesNear(key);
+  return !page.nearby.empty();
+}
+
+int TColorIndexCache::EntryOf(int found) const { return found < 0 ? found : entryOf_[static_cast<std::size_t>(found)]; }
+
 std::uint8_t TColorIndexCache::Learn(TPage& page, std::uint32_t entry, std::uint32_t key) {
-  if (page.nearby.empty()) page.nearby = EntriesNear(key);
-  return Keep(page, entry, NearestListed(page.nearby, key));
+  if (SearchesAmong(page, key)) return Keep(page, entry, NearestListed(page.nearby, key));
+  return Keep(page, entry, EntryOf(finder_->Find(ColorOfKey(key))));
 }
 
 std::uint8_t TColorIndexCache::Keep(TPage& page, std::uint32_t entry, int found) {
@@ -916,7 +932,7 @@ std::uint8_t TColorIndexCache::Keep(TPage& page, std::uint32_t entry, int found)
 
 void TColorIndexCache::IndicesOfKeys(const std::uint32_t* keys, std::size_t n, std::uint8_t* indices) {
   // The known colours first, in a loop of independent look-ups whose memory
-  // reads overlap; then the searches.
+  // reads overlap; then the searches, those among all entries together.
   unknown_.clear();
   for (std::size_t k = 0; k < n; ++k) {
     std::uint32_t entry = 0;
@@ -927,8 +943,27 @@ void TColorIndexCache::IndicesOfKeys(const std::uint32_t* keys, std::size_t n, s
       unknown_.push_back(k);
     }
   }
-  // A colour that comes twice in the list is searched once.
-  for (const std::size_t k : unknown_) indices[k] = IndexOfKey(keys[k]);
+  searchedAll_.clear();
+  unknownColors_.clear();
+  for (const std::size_t k : unknown_) {
+    std::uint32_t entry = 0;
+    TPage& page = PageOf(keys[k], entry);
+    if (SearchesAmong(page, keys[k])) {
+      indices[k] = Keep(page, entry, NearestListed(page.nearby, keys[k]));
+    } else {
+      searchedAll_.push_back(k);
+      unknownColors_.push_back(ColorOfKey(keys[k]));
+    }
+  }
+  if (searchedAll_.empty()) return;
+  // A colour that comes twice is searched twice, and found alike.
+  found_.resize(searchedAll_.size());
+  finder_->Find(unknownColors_.data(), unknownColors_.size(), found_.data());
+  for (std::size_t u = 0; u < searchedAll_.size(); ++u) {
+    std::uint32_t entry = 0;
+    TPage& page = PageOf(keys[searchedAll_[u]], entry);
+    indices[searchedAll_[u]] = Keep(page, entry, EntryOf(found_[u]));
+  }
 }
 
 void TColorIndexCache::Fix(TColor color, std::uint8_t index) {

@@ -196,9 +196,13 @@ class TColorIndexCache {
     std::array<std::uint64_t, 8> known{};
     std::array<std::uint8_t, 512> index{};
     // The entries searched for the page's colours (entry << 24 | red << 16 |
-    // green << 8 | blue), found at its first search.
+    // green << 8 | blue), listed once many of its colours were searched.
     std::vector<std::uint32_t> nearby;
+    std::uint32_t searches = 0;  // among all entries, before the list
   };
+  // Colours searched in a page before its entries are listed: listing them
+  // costs about as much as searching this many colours among all entries.
+  static constexpr std::uint32_t kListedFrom = 16;
   // The colour's page, and its entry there.
   TPage& PageOf(std::uint32_t key, std::uint32_t& entry) {
     const std::uint32_t r = key >> 16, g = (key >> 8) & 0xFFu, b = key & 0xFFu;
@@ -214,12 +218,22 @@ class TColorIndexCache {
   // The entries that can be the nearest to some colour of the page's cube,
   // whose least colour the key's is rounded down to.
   std::vector<std::uint32_t> EntriesNear(std::uint32_t key) const;
+  // Whether the colour of the key, in the page, is searched among the
+  // page's listed entries (listing them when it is time).
+  bool SearchesAmong(TPage& page, std::uint32_t key);
+  // The palette entry of what the search among all entries found.
+  int EntryOf(int found) const;
 
   // The entries searched (all but the left-out one), and their places in the palette.
   std::vector<std::int32_t> red_, green_, blue_;
   std::vector<std::uint8_t> entryOf_;
   std::vector<std::unique_ptr<TPage>> pages_;  // by the top 5 bits of each channel
-  std::vector<std::size_t> unknown_;           // room for IndicesOfKeys: the keys not known yet
+  std::unique_ptr<TNearestColorFinder> finder_;  // among all entries searched
+  // Room for IndicesOfKeys: the keys not known yet, those searched among all
+  // entries, their colours and what the search found.
+  std::vector<std::size_t> unknown_, searchedAll_;
+  std::vector<TColor> unknownColors_;
+  std::vector<int> found_;
 };
 
 // ---- Frames mapped as the viewer shows them -----------------------------------------

@@ -82,6 +82,35 @@ std::size_t FirstAt(const std::int32_t* distances, std::size_t n, std::int32_t l
   return n;
 }
 
+// Colours searched together: one pass over the entries serves them all.
+constexpr std::size_t kQueryBlock = 16;
+
+// The first of the n entries nearest to each of kQueryBlock colours. Built
+// for AVX-512 and AVX2 too, chosen at run time: the colours fill the lanes.
+__attribute__((target_clones("avx512f", "avx2", "default"), optimize("tree-vectorize")))
+void NearestOfBlock(const std::int32_t* red, const std::int32_t* green, const std::int32_t* blue, std::size_t n,
+                    const std::int32_t* r, const std::int32_t* g, const std::int32_t* b, std::int32_t* nearest) {
+  // Local copies stay in vector registers: nothing the loop writes can
+  // change what it reads.
+  std::int32_t qr[kQueryBlock], qg[kQueryBlock], qb[kQueryBlock], least[kQueryBlock], first[kQueryBlock];
+  for (std::size_t l = 0; l < kQueryBlock; ++l) {
+    qr[l] = r[l], qg[l] = g[l], qb[l] = b[l];
+    least[l] = std::numeric_limits<std::int32_t>::max(), first[l] = 0;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::int32_t er = red[i], eg = green[i], eb = blue[i], at = static_cast<std::int32_t>(i);
+    for (std::size_t l = 0; l < kQueryBlock; ++l) {
+      const std::int32_t dr = er - qr[l], dg = eg - qg[l], db = eb - qb[l];
+      const std::int32_t distance = dr * dr + dg * dg + db * db;
+      // Only a nearer entry replaces one found before: ties keep the first.
+      const bool nearer = distance < least[l];
+      least[l] = nearer ? distance : least[l];
+      first[l] = nearer ? at : first[l];
+    }
+  }
+  for (std::size_t l = 0; l < kQueryBlock; ++l) nearest[l] = first[l];
+}
+
 }  // namespace
 
 TNearestColorFinder::TNearestColorFinder(const TPaletteEntry* entries, int count) : count_(std::max(0, count)) {
@@ -107,6 +136,24 @@ int TNearestColorFinder::Find(TColor color) const {
                                          GetGValue(c), GetBValue(c), distances);
   // The first entry that near, as the linear search takes it.
   return static_cast<int>(FirstAt(distances, red_.size(), least));
+}
+
+void TNearestColorFinder::Find(const TColor* colors, std::size_t n, int* found) const {
+  if (count_ == 0) {
+    std::fill(found, found + n, -1);
+    return;
+  }
+  std::array<std::int32_t, kQueryBlock> r{}, g{}, b{}, nearest{};
+  for (std::size_t from = 0; from < n; from += kQueryBlock) {
+    const std::size_t block = std::min(kQueryBlock, n - from);
+    for (std::size_t l = 0; l < block; ++l) {
+      const TColor c = ColorToRGB(colors[from + l]);
+      r[l] = GetRValue(c), g[l] = GetGValue(c), b[l] = GetBValue(c);
+    }
+    NearestOfBlock(red_.data(), green_.data(), blue_.data(), static_cast<std::size_t>(count_), r.data(), g.data(),
+                   b.data(), nearest.data());
+    for (std::size_t l = 0; l < block; ++l) found[from + l] = nearest[l];
+  }
 }
 
 TPalette CreatePalette(const std::vector<TPaletteEntry>& entries) { return TPalette(entries); }

@@ -85,6 +85,9 @@ class TNearestColorFinder {
       : TNearestColorFinder(palette.Entries().data(), palette.Count()) {}
   // -1 for an empty palette.
   int Find(TColor color) const;
+  // Find of each of n colours, into found; many colours are searched
+  // faster together than one by one.
+  void Find(const TColor* colors, std::size_t n, int* found) const;
 
  private:
   int count_ = 0;

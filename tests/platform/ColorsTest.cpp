@@ -54,10 +54,23 @@ TEST(NearestColour, TheFinderAgreesWithTheLinearSearchTiesIncluded) {
       entries.push_back({v(), v(), v(), 0});
     }
     const TNearestColorFinder finder(entries.data(), count);
+    std::vector<TColor> colors;
     for (int k = 0; k < 200; ++k) {
       const TColor color = RGB(static_cast<std::uint8_t>(gen()), static_cast<std::uint8_t>(gen()),
                                static_cast<std::uint8_t>(gen()));
+      colors.push_back(color);
       ASSERT_EQ(finder.Find(color), NearestColorIndex(entries.data(), count, color)) << round << " " << k;
     }
+    // The same colours searched together, a list of each length up to the round's.
+    const std::size_t n = static_cast<std::size_t>(round) % colors.size();
+    std::vector<int> found(n + 1, -7);
+    finder.Find(colors.data(), n, found.data());
+    for (std::size_t k = 0; k < n; ++k)
+      ASSERT_EQ(found[k], NearestColorIndex(entries.data(), count, colors[k])) << round << " " << k;
+    EXPECT_EQ(found[n], -7) << "written past the list";
   }
+  const TColor colors[3] = {clWhite, clBlack, clRed};
+  int found[3] = {0, 0, 0};
+  TNearestColorFinder(TPalette()).Find(colors, 3, found);
+  EXPECT_EQ(std::vector<int>(found, found + 3), std::vector<int>(3, -1));
 }
