@@ -9,8 +9,10 @@
 #include "controls/My_SpinEdit.h"
 #include "dialogs/ExportFrmU.h"
 #include "dialogs/core/ExportSettings.h"
+#include "dialogs/core/FrameReduction.h"
 #include "imaging/AVIFileU.h"
 #include "imaging/GifUnit.h"
+#include "imaging/resample.h"
 #include "imaging/utils.h"
 #include "tests/dialogs/ExportWizardFixture.h"
 #include "tests/dialogs/core/ExportTestSupport.h"
@@ -30,6 +32,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 
 namespace {
 
@@ -82,48 +85,56 @@ class MainFormExportScenario : public MainFormPagesTest {
 
   void PressCtrlE() { QTest::keyClick(form_.get(), Qt::Key_E, Qt::ControlModifier); }
 
+  // A new document with a rectangle and a picture moving along a line
+  // across it, each added by its command; steps: what each step shows.
+  TAnimatedScene& MakeMovingBanner(TPagesMainForm& form, TBitmap (&steps)[kSteps + 1]) {
+    TAnimationWindow* first = Editor(form).ActiveAnimationWindow();
+    Command(form, "File_New")->trigger();
+    ProcessMessages();
+    EXPECT_NE(Editor(form).ActiveAnimationWindow(), nullptr);
+    EXPECT_NE(Editor(form).ActiveAnimationWindow(), first);
+    TAnimatedScene& scene = Scene();
+    scene.StepCount = kSteps;
+
+    // A rectangle sprite, then a picture sprite, each by its command.
+    Command(form, "Scene_Add_Rectangle")->trigger();
+    ProcessMessages();
+    EXPECT_EQ(scene.SpriteCount(), 1);
+    TSprite* rectangle = &scene.Sprite(0);
+    const std::string picture = WriteBmp("halves.bmp", 10, 6, Halves);
+    ui_.fileAnswers.push_back(FileDialogResult{picture, 1, {picture}});
+    Command(form, "Scene_Add_Image")->trigger();
+    ProcessMessages();
+    EXPECT_EQ(scene.SpriteCount(), 2);
+    TSprite& pictureSprite = &scene.Sprite(0) == rectangle ? scene.Sprite(1) : scene.Sprite(0);
+    EXPECT_EQ(pictureSprite.FrameCount(), 1);
+
+    // The picture moves along a line across the banner.
+    form.ChooseSprite(&pictureSprite);
+    Child<QStackedWidget>(form, "Notebook_Properties")->setCurrentIndex(ppMotion);
+    Editor(form).Motion().LoadMotionPage();
+    Command(form, "Motion_Linear")->trigger();
+    EXPECT_EQ(pictureSprite.Motion().Step(0).Kind, mskLine);
+    Child<QLineEdit>(form, "FirstX")->setText("0");
+    Child<QLineEdit>(form, "FirstY")->setText("30");
+    Child<QLineEdit>(form, "LastX")->setText("200");
+    Child<QLineEdit>(form, "LastY")->setText("30");
+    Editor(form).Motion().TimerRedrawTimer();
+
+    for (int s = 1; s <= kSteps; ++s) ShowStep(scene, s, steps[s]);
+    EXPECT_GT(LargestDifference(steps[1], steps[kSteps]), 100);  // the picture moved
+    return scene;
+  }
+
   TempDir out_;
 };
 
 TEST_F(MainFormExportScenario, ABannerMadeWithTheCommandsIsExportedAsTheGifTheSceneShowsAndAsAnAvi) {
   TPagesMainForm& form = StartPages();
   QApplication::setActiveWindow(&form);
-  TAnimationWindow* first = Editor(form).ActiveAnimationWindow();
-  Command(form, "File_New")->trigger();
-  ProcessMessages();
-  ASSERT_NE(Editor(form).ActiveAnimationWindow(), nullptr);
-  ASSERT_NE(Editor(form).ActiveAnimationWindow(), first);
-  TAnimatedScene& scene = Scene();
-  scene.StepCount = kSteps;
-
-  // A rectangle sprite, then a picture sprite, each by its command.
-  Command(form, "Scene_Add_Rectangle")->trigger();
-  ProcessMessages();
-  ASSERT_EQ(scene.SpriteCount(), 1);
-  TSprite* rectangle = &scene.Sprite(0);
-  const std::string picture = WriteBmp("halves.bmp", 10, 6, Halves);
-  ui_.fileAnswers.push_back(FileDialogResult{picture, 1, {picture}});
-  Command(form, "Scene_Add_Image")->trigger();
-  ProcessMessages();
-  ASSERT_EQ(scene.SpriteCount(), 2);
-  TSprite& pictureSprite = &scene.Sprite(0) == rectangle ? scene.Sprite(1) : scene.Sprite(0);
-  ASSERT_EQ(pictureSprite.FrameCount(), 1);
-
-  // The picture moves along a line across the banner.
-  form.ChooseSprite(&pictureSprite);
-  Child<QStackedWidget>(form, "Notebook_Properties")->setCurrentIndex(ppMotion);
-  Editor(form).Motion().LoadMotionPage();
-  Command(form, "Motion_Linear")->trigger();
-  ASSERT_EQ(pictureSprite.Motion().Step(0).Kind, mskLine);
-  Child<QLineEdit>(form, "FirstX")->setText("0");
-  Child<QLineEdit>(form, "FirstY")->setText("30");
-  Child<QLineEdit>(form, "LastX")->setText("200");
-  Child<QLineEdit>(form, "LastY")->setText("30");
-  Editor(form).Motion().TimerRedrawTimer();
-
   TBitmap steps[kSteps + 1];
-  for (int s = 1; s <= kSteps; ++s) ShowStep(scene, s, steps[s]);
-  ASSERT_GT(LargestDifference(steps[1], steps[kSteps]), 100);  // the picture moved
+  MakeMovingBanner(form, steps);
+  ASSERT_FALSE(HasFailure());
 
   // Ctrl+E, "banner" as a GIF, the wizard walked with Next.
   AnswerExport("banner", 1);
@@ -282,6 +293,106 @@ TEST_F(MainFormExportScenario, ATransparentBannerShowsItsKeyTransparentAndNothin
       EXPECT_EQ(holes, 0) << "opaque pixels shown transparent in image " << k;
       EXPECT_EQ(off, 0) << "pixels off in image " << k;
     }
+  }
+}
+
+// Enlarged on the wizard's first page, each step of the GIF, as giflib shows
+// it, is the step the scene shows scaled whole, in the file's colours: the
+// export resamples only what changed from step to step.
+TEST_F(MainFormExportScenario, AnEnlargedBannerShowsEachStepScaledWholeInAnotherReader) {
+  TPagesMainForm& form = StartPages();
+  QApplication::setActiveWindow(&form);
+  TBitmap steps[kSteps + 1];
+  TAnimatedScene& scene = MakeMovingBanner(form, steps);
+  ASSERT_FALSE(HasFailure());
+  const int width = 2 * scene.Width, height = 2 * scene.Height;
+
+  AnswerExport("large", 1);
+  forms_.Expect("ExportFrm")
+      .Do([&](QDialog& dialog) {
+        auto& wizard = static_cast<TExportFrm&>(dialog);
+        ASSERT_EQ(wizard.Notebook1->currentWidget()->objectName(), "Size_Interval");
+        TypeInto(Child<TSpinEdit>(wizard, "WidthPixels"), QString::number(width));
+        TypeInto(Child<TSpinEdit>(wizard, "HeightPixels"), QString::number(height));
+        Click(wizard.NextBtn);
+        Click(RadioItem(wizard.PaletteRadioGroup, ptAdaptive));
+        Click(wizard.NextBtn);
+        ASSERT_EQ(wizard.Notebook1->currentWidget()->objectName(), "Frames_Reduction");
+        TurnOn(wizard.ShrinkCheckBox);
+        TurnOn(wizard.RemovePixelsCheckBox);
+        TurnOn(wizard.RemoveFramesCheckBox);
+        Click(wizard.NextBtn);
+        ASSERT_EQ(wizard.Notebook1->currentWidget()->objectName(), "Frames");
+      })
+      .Press("FinishButton");
+  PressCtrlE();
+  ASSERT_EQ(forms_.Remaining(), 0u);
+
+  // The file's colours, from its global colour table.
+  const std::string text = TempDir::ReadFile(out_.File("large.gif"));
+  ASSERT_GT(text.size(), 13u);
+  ASSERT_NE(static_cast<std::uint8_t>(text[10]) & 0x80, 0);
+  const std::size_t colours = std::size_t{2} << (static_cast<std::uint8_t>(text[10]) & 7);
+  ASSERT_GE(text.size(), 13 + 3 * colours);
+  const auto entry = [&](std::size_t i) {
+    return RGB(static_cast<std::uint8_t>(text[13 + 3 * i]), static_cast<std::uint8_t>(text[14 + 3 * i]),
+               static_cast<std::uint8_t>(text[15 + 3 * i]));
+  };
+  const auto distance = [](TColor a, TColor b) {
+    const int dr = GetRValue(a) - GetRValue(b), dg = GetGValue(a) - GetGValue(b), db = GetBValue(a) - GetBValue(b);
+    return dr * dr + dg * dg + db * db;
+  };
+
+  const GiflibAnimation file = DecodeWithGiflib(out_.File("large.gif"));
+  ASSERT_EQ(std::tuple(file.width, file.height, file.frames.size()), std::tuple(width, height, std::size_t{kSteps}));
+  for (int k = 1; k <= kSteps; ++k) {
+    TBitmap whole;
+    whole.SetPixelFormat(pf24bit);
+    whole.SetSize(width, height);
+    ResampleBitmapDefault(steps[k], whole, false, 0);
+    const GiflibFrame& frame = file.frames[static_cast<std::size_t>(k - 1)];
+    // Each pixel shows a colour of the file nearest to the whole step's, or
+    // to a colour a level from it in each channel (the steps are resampled
+    // as they change, within a level of scaling them whole); the
+    // transparent entry stands for no colour. A pixel about as it was is
+    // left as the image before showed it.
+    const auto LeftAsItWas = [&](int step, int x, int y, TColor wanted) {
+      if (step == 1) return false;
+      const std::uint32_t before = file.frames[static_cast<std::size_t>(step - 2)].PixelAt(width, x, y);
+      if (before != frame.PixelAt(width, x, y)) return false;
+      const std::uint8_t shown[3] = {static_cast<std::uint8_t>(before), static_cast<std::uint8_t>(before >> 8),
+                                     static_cast<std::uint8_t>(before >> 16)};
+      const std::uint8_t want[3] = {GetBValue(wanted), GetGValue(wanted), GetRValue(wanted)};
+      return ColorDifference(shown, want) <= kChangedPixelDifference;
+    };
+    const auto nearestTo = [&](TColor wanted) {
+      int nearest = std::numeric_limits<int>::max();
+      for (std::size_t i = 0; i < colours; ++i)
+        if (static_cast<int>(i) != frame.transparentIndex) nearest = std::min(nearest, distance(entry(i), wanted));
+      return nearest;
+    };
+    const auto showsNearest = [&](TColor shown, TColor wanted) {
+      if (distance(shown, wanted) <= nearestTo(wanted)) return true;
+      const auto level = [](int v, int d) { return static_cast<std::uint8_t>(std::clamp(v + d, 0, 255)); };
+      for (int dr = -1; dr <= 1; ++dr)
+        for (int dg = -1; dg <= 1; ++dg)
+          for (int db = -1; db <= 1; ++db) {
+            const TColor near = RGB(level(GetRValue(wanted), dr), level(GetGValue(wanted), dg), level(GetBValue(wanted), db));
+            if (distance(shown, near) <= nearestTo(near)) return true;
+          }
+      return false;
+    };
+    int transparent = 0, notNearest = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const std::uint32_t shown = frame.PixelAt(width, x, y);
+        transparent += frame.TransparentAt(width, x, y) ? 1 : 0;
+        const TColor colour = RGB(static_cast<std::uint8_t>(shown >> 16), static_cast<std::uint8_t>(shown >> 8),
+                                  static_cast<std::uint8_t>(shown));
+        notNearest += showsNearest(colour, whole.Pixel(x, y)) || LeftAsItWas(k, x, y, whole.Pixel(x, y)) ? 0 : 1;
+      }
+    EXPECT_EQ(transparent, 0) << "image " << k;
+    EXPECT_EQ(notNearest, 0) << "image " << k;
   }
 }
 
