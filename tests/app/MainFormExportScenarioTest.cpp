@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -126,6 +127,36 @@ class MainFormExportScenario : public MainFormPagesTest {
     return scene;
   }
 
+  // Ctrl+E to the GIF file name, the wizard walked with Next: the first
+  // page as onFirstPage leaves it, the palette type, every reduction on,
+  // then Finish on the frames page once onFramesPage has been there.
+  void ExportGifWithEveryReduction(TPagesMainForm& form, const std::string& name, int paletteType,
+                                   const std::function<void(TExportFrm&)>& onFirstPage = {},
+                                   const std::function<void(TExportFrm&)>& onFramesPage = {}) {
+    AnswerExport(name, 1);
+    QApplication::setActiveWindow(&form);
+    forms_.Expect("ExportFrm")
+        .Do([&](QDialog& dialog) {
+          auto& wizard = static_cast<TExportFrm&>(dialog);
+          ASSERT_EQ(wizard.Notebook1->currentWidget()->objectName(), "Size_Interval");
+          if (onFirstPage) onFirstPage(wizard);
+          Click(wizard.NextBtn);
+          ASSERT_EQ(wizard.Notebook1->currentWidget()->objectName(), "Palette");
+          Click(RadioItem(wizard.PaletteRadioGroup, paletteType));
+          Click(wizard.NextBtn);
+          ASSERT_EQ(wizard.Notebook1->currentWidget()->objectName(), "Frames_Reduction");
+          TurnOn(wizard.ShrinkCheckBox);
+          TurnOn(wizard.RemovePixelsCheckBox);
+          TurnOn(wizard.RemoveFramesCheckBox);
+          Click(wizard.NextBtn);
+          ASSERT_EQ(wizard.Notebook1->currentWidget()->objectName(), "Frames");
+          if (onFramesPage) onFramesPage(wizard);
+        })
+        .Press("FinishButton");
+    PressCtrlE();
+    EXPECT_EQ(forms_.Remaining(), 0u);
+  }
+
   TempDir out_;
 };
 
@@ -137,31 +168,16 @@ TEST_F(MainFormExportScenario, ABannerMadeWithTheCommandsIsExportedAsTheGifTheSc
   ASSERT_FALSE(HasFailure());
 
   // Ctrl+E, "banner" as a GIF, the wizard walked with Next.
-  AnswerExport("banner", 1);
   int firstDelay = -1;
-  forms_.Expect("ExportFrm")
-      .Do([&](QDialog& dialog) {
-        auto& wizard = static_cast<TExportFrm&>(dialog);
-        EXPECT_EQ(wizard.windowTitle(), "Export to the \"banner.gif\" file");
-        Click(wizard.NextBtn);
-        ASSERT_EQ(wizard.Notebook1->currentWidget()->objectName(), "Palette");
-        Click(RadioItem(wizard.PaletteRadioGroup, ptOptimized));
-        Click(RadioItem(wizard.PaletteRadioGroup, ptAdaptive));
-        Click(wizard.NextBtn);
-        ASSERT_EQ(wizard.Notebook1->currentWidget()->objectName(), "Frames_Reduction");
-        TurnOn(wizard.ShrinkCheckBox);
-        TurnOn(wizard.RemovePixelsCheckBox);
-        TurnOn(wizard.RemoveFramesCheckBox);
-        Click(wizard.NextBtn);
-        ASSERT_EQ(wizard.Notebook1->currentWidget()->objectName(), "Frames");
+  ExportGifWithEveryReduction(
+      form, "banner", ptAdaptive,
+      [](TExportFrm& wizard) { EXPECT_EQ(wizard.windowTitle(), "Export to the \"banner.gif\" file"); },
+      [&](TExportFrm& wizard) {
         ASSERT_EQ(wizard.FrameList().Count(), kSteps);
         firstDelay = wizard.FrameList().Frame(0).Delay;
         ClickFrame(wizard, 2);
         TypeInto(Child<TSpinEdit>(wizard, "StepsPerFrameEdit"), "37");
-      })
-      .Press("FinishButton");
-  PressCtrlE();
-  EXPECT_EQ(forms_.Remaining(), 0u);
+      });
   ASSERT_EQ(forms_.shown.size(), 1u);
   EXPECT_EQ(forms_.shown[0].result, mrOk);
   EXPECT_EQ(Editor(form).Files().ExportSettings().PaletteType, ptAdaptive);
@@ -252,23 +268,8 @@ TEST_F(MainFormExportScenario, ATransparentBannerShowsItsKeyTransparentAndNothin
 
   for (int paletteType : {ptStandardVGA, ptDifferentAdaptive}) {
     SCOPED_TRACE("palette type " + std::to_string(paletteType));
-    AnswerExport("keyed", 1);
-    QApplication::setActiveWindow(&form);
-    forms_.Expect("ExportFrm")
-        .Do([&](QDialog& dialog) {
-          auto& wizard = static_cast<TExportFrm&>(dialog);
-          Click(wizard.NextBtn);
-          Click(RadioItem(wizard.PaletteRadioGroup, paletteType));
-          Click(wizard.NextBtn);
-          TurnOn(wizard.ShrinkCheckBox);
-          TurnOn(wizard.RemovePixelsCheckBox);
-          TurnOn(wizard.RemoveFramesCheckBox);
-          Click(wizard.NextBtn);
-          ASSERT_EQ(wizard.Notebook1->currentWidget()->objectName(), "Frames");
-        })
-        .Press("FinishButton");
-    PressCtrlE();
-    ASSERT_EQ(forms_.Remaining(), 0u);
+    ExportGifWithEveryReduction(form, "keyed", paletteType);
+    ASSERT_FALSE(HasFailure());
 
     const GiflibAnimation file = DecodeWithGiflib(out_.File("keyed.gif"));
     ASSERT_EQ(file.frames.size(), static_cast<std::size_t>(kSteps));
@@ -307,26 +308,11 @@ TEST_F(MainFormExportScenario, AnEnlargedBannerShowsEachStepScaledWholeInAnother
   ASSERT_FALSE(HasFailure());
   const int width = 2 * scene.Width, height = 2 * scene.Height;
 
-  AnswerExport("large", 1);
-  forms_.Expect("ExportFrm")
-      .Do([&](QDialog& dialog) {
-        auto& wizard = static_cast<TExportFrm&>(dialog);
-        ASSERT_EQ(wizard.Notebook1->currentWidget()->objectName(), "Size_Interval");
-        TypeInto(Child<TSpinEdit>(wizard, "WidthPixels"), QString::number(width));
-        TypeInto(Child<TSpinEdit>(wizard, "HeightPixels"), QString::number(height));
-        Click(wizard.NextBtn);
-        Click(RadioItem(wizard.PaletteRadioGroup, ptAdaptive));
-        Click(wizard.NextBtn);
-        ASSERT_EQ(wizard.Notebook1->currentWidget()->objectName(), "Frames_Reduction");
-        TurnOn(wizard.ShrinkCheckBox);
-        TurnOn(wizard.RemovePixelsCheckBox);
-        TurnOn(wizard.RemoveFramesCheckBox);
-        Click(wizard.NextBtn);
-        ASSERT_EQ(wizard.Notebook1->currentWidget()->objectName(), "Frames");
-      })
-      .Press("FinishButton");
-  PressCtrlE();
-  ASSERT_EQ(forms_.Remaining(), 0u);
+  ExportGifWithEveryReduction(form, "large", ptAdaptive, [&](TExportFrm& wizard) {
+    TypeInto(Child<TSpinEdit>(wizard, "WidthPixels"), QString::number(width));
+    TypeInto(Child<TSpinEdit>(wizard, "HeightPixels"), QString::number(height));
+  });
+  ASSERT_FALSE(HasFailure());
 
   // The file's colours, from its global colour table.
   const std::string text = TempDir::ReadFile(out_.File("large.gif"));
