@@ -1332,31 +1332,26 @@ TMaxLogPalette TPaletteReduction::MakeSharedPalette() {
 }
 
 bool TPaletteReduction::HandOnHeld(const std::function<void(std::unique_ptr<TSetOfBitmapsItem>)>& take) {
+  return HandOn(nullptr, [&](std::unique_ptr<TSetOfBitmapsItem> item, const TRect*) { take(std::move(item)); });
+}
+
+bool TPaletteReduction::HandOnHeldOnto(
+    TBitmap& whole, const std::function<void(std::unique_ptr<TSetOfBitmapsItem>, const TRect*)>& take) {
+  return HandOn(&whole, take);
+}
+
+bool TPaletteReduction::HandOn(TBitmap* whole,
+                               const std::function<void(std::unique_ptr<TSetOfBitmapsItem>, const TRect*)>& take) {
   std::size_t next = 0;
   for (; next < entries_.size(); ++next) {
     if (CancelFlag != 0) break;
     TEntry& entry = entries_[next];
     // The bytes of the frames handed on before are not read again.
     store_->ReleaseBlocksBefore(entry.pixels.Data());
-    entry.Unpack();
-    entry.held = false;
-    take(std::move(entry.item));
-  }
-  entries_.erase(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(next));
-  return entries_.empty();
-}
-
-bool TPaletteReduction::HandOnHeldOnto(
-    TBitmap& whole, const std::function<void(std::unique_ptr<TSetOfBitmapsItem>, const TRect*)>& take) {
-  std::size_t next = 0;
-  for (; next < entries_.size(); ++next) {
-    if (CancelFlag != 0) break;
-    TEntry& entry = entries_[next];
-    store_->ReleaseBlocksBefore(entry.pixels.Data());
     entry.held = false;
     TSetOfBitmapsItem& item = *entry.item;
     const TPackedPixels& pixels = entry.pixels;
-    if (!pixels.Empty() && pixels.UnpackOnto(whole, item.Left, item.Top)) {
+    if (whole != nullptr && !pixels.Empty() && pixels.UnpackOnto(*whole, item.Left, item.Top)) {
       const TRect onto = Bounds(item.Left, item.Top, pixels.Width(), pixels.Height());
       entry.pixels.Clear();
       take(std::move(entry.item), &onto);

@@ -164,8 +164,9 @@ TMaxLogPalette GrayscalePalette();
 // it, kept for good: every distinct colour costs one search. An entry may be
 // left out of the search (it then stands for no colour). The indices are a
 // direct table over all colours, in pages of neighbouring colours made as
-// colours come (a picture's colours lie close together). A page's colours are
-// searched among the few entries that can be nearest to any of them.
+// colours come (a picture's colours lie close together). A page that many
+// colours come to searches them among the few entries that can be nearest
+// to any of them.
 class TColorIndexCache {
  public:
   // The palette's first count entries; except (when 0..count-1) is never found.
@@ -355,6 +356,8 @@ class TPaletteReduction {
 
  private:
   struct TEntry;
+  // HandOnHeldOnto, or HandOnHeld without a whole picture.
+  bool HandOn(TBitmap* whole, const std::function<void(std::unique_ptr<TSetOfBitmapsItem>, const TRect*)>& take);
   void ReduceHeld(TEntry& entry, TColorIndexCache& indices);
 
   int kind_;

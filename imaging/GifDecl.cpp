@@ -233,7 +233,7 @@ bool ManyLongRuns(const std::uint8_t* pixels, std::int64_t count, std::uint8_t m
   return 4 * inRuns >= looked;
 }
 
-// Codes the pixels (at least one) into target. With runs, a string that
+// Codes the pixels into target. With runs, a string that
 // starts a long run goes along the table's strings of that pixel without
 // searching the table; pictures with few long runs are coded faster
 // without looking for them.
@@ -250,9 +250,12 @@ void EncodePixels(const std::uint8_t* pixels, std::int64_t count, int minCodeSiz
   // held before (coding again needs no new memory); grows when needed.
   bits.Start(target.ReleaseStorage(), static_cast<std::size_t>(count / 2 + 64));
   bits.Put(clearCode, table.Width());
-  int previous = pixels[0] & mask;
-  bits.Put(static_cast<std::uint32_t>(previous), table.Width());
-  std::int64_t i = 1;
+  int previous = 0;
+  std::int64_t i = 0;
+  if (count > 0) {
+    previous = pixels[i++] & mask;
+    bits.Put(static_cast<std::uint32_t>(previous), table.Width());
+  }
   // Where the pair missed last would go: the next string's first entry is
   // exactly that pair.
   bool haveSlot = false;
@@ -306,13 +309,7 @@ void EncodePixels(const std::uint8_t* pixels, std::int64_t count, int minCodeSiz
 
 void LzwEncode(const std::uint8_t* pixels, std::int64_t count, int minCodeSize, TByteBuffer& target) {
   const auto mask = static_cast<std::uint8_t>((1u << minCodeSize) - 1);
-  if (count <= 0) {
-    // The clear code and the end code alone.
-    TEncodedBytes bits;
-    bits.Start(target.ReleaseStorage(), 16);
-    bits.Put(1u << minCodeSize, minCodeSize + 1);
-    bits.Finish((1u << minCodeSize) + 1, minCodeSize + 1, target);
-  } else if (ManyLongRuns(pixels, count, mask)) {
+  if (count > 0 && ManyLongRuns(pixels, count, mask)) {
     EncodePixels<true>(pixels, count, minCodeSize, target);
   } else {
     EncodePixels<false>(pixels, count, minCodeSize, target);
