@@ -1,4 +1,5 @@
 #include "imaging/GifDecl.h"
+#include "tests/support/GiflibFrames.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,32 @@ std::vector<std::uint8_t> RandomPixels(std::mt19937& rng, std::size_t count, int
   return pixels;
 }
 
+// The pixels of the coded data as giflib decodes them: the data in a GIF of
+// one image, width pixels wide, whose colour i is (i, 255 - i, 0).
+std::vector<std::uint8_t> DecodeWithGiflib(const TByteBuffer& data, int m, int width, int height) {
+  std::vector<std::uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a'};
+  const auto word = [&](int v) { gif.push_back(static_cast<std::uint8_t>(v)), gif.push_back(static_cast<std::uint8_t>(v >> 8)); };
+  word(width), word(height);
+  gif.insert(gif.end(), {static_cast<std::uint8_t>(0x80 | (m - 1)), 0, 0});
+  for (int i = 0; i < (1 << m); ++i) gif.insert(gif.end(), {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i), 0});
+  gif.push_back(0x2C);
+  word(0), word(0), word(width), word(height);
+  gif.insert(gif.end(), {0, static_cast<std::uint8_t>(m)});
+  std::size_t at = 0;
+  for (int b = 0; b < data.SubBlockCount(); ++b) {
+    const auto length = static_cast<std::size_t>(data.SubBlockLength(b));
+    gif.push_back(static_cast<std::uint8_t>(length));
+    gif.insert(gif.end(), data.Bytes().begin() + static_cast<std::ptrdiff_t>(at), data.Bytes().begin() + static_cast<std::ptrdiff_t>(at + length));
+    at += length;
+  }
+  gif.insert(gif.end(), {0, 0x3B});
+  const GiflibAnimation file = ::DecodeWithGiflib(gif);
+  std::vector<std::uint8_t> pixels;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) pixels.push_back(static_cast<std::uint8_t>(file.frames.at(0).PixelAt(width, x, y) >> 16));
+  return pixels;
+}
+
 std::vector<std::uint8_t> Decode(const TByteBuffer& data, int m, std::size_t count) {
   std::vector<std::uint8_t> out(count);
   LzwDecode(data.Bytes().data(), data.Count(), m, out.data(), static_cast<std::int64_t>(count));
@@ -118,19 +145,22 @@ TEST(LzwEncoderOutput, MatchesThePlainEncoderByteForByteIn255ByteBlocks) {
 // the table; the codes must stay those of the plain encoder: runs longer
 // than any string there is, runs that end exactly where a string does,
 // runs broken by noise, and many table resets. With a small code size, a
-// run's pixels may differ above it (equal modulo 2^m).
+// run's pixels may differ above it (equal modulo 2^m). giflib, a decoder
+// we did not write, reads the same pixels.
 TEST(LzwEncoderOutput, LongRunsCodeAsThePlainEncoderCodesThem) {
   std::mt19937 rng(77);
   for (int round = 0; round < 24; ++round) {
     const int m = 2 + round % 7;
     const int values = round % 3 == 0 ? 2 : 1 << m;
     std::vector<std::uint8_t> pixels;
+    constexpr std::size_t kWidth = 500;
     while (pixels.size() < 150000) {
       const auto value = static_cast<std::uint8_t>(rng() % values);
       const std::size_t run = round % 2 == 0 ? 1 + rng() % 4000 : 1 + rng() % (1 + rng() % 300);
       pixels.insert(pixels.end(), run, value);
       for (std::size_t noise = rng() % 6; noise > 0; --noise) pixels.push_back(static_cast<std::uint8_t>(rng() % values));
     }
+    pixels.resize(pixels.size() / kWidth * kWidth);  // whole rows
     std::vector<std::uint8_t> written = pixels;
     if (m < 8 && round % 4 == 1)
       for (auto& p : written) p = static_cast<std::uint8_t>(p + (rng() % (256 >> m)) * (1 << m));
@@ -138,6 +168,8 @@ TEST(LzwEncoderOutput, LongRunsCodeAsThePlainEncoderCodesThem) {
     LzwEncode(written.data(), static_cast<std::int64_t>(written.size()), m, data);
     ASSERT_EQ(data.Bytes(), Pack(ReferenceCodes(pixels, m))) << "round " << round;
     ASSERT_EQ(Decode(data, m, pixels.size()), pixels) << "round " << round;
+    ASSERT_EQ(DecodeWithGiflib(data, m, static_cast<int>(kWidth), static_cast<int>(pixels.size() / kWidth)), pixels)
+        << "round " << round;
   }
 }
 
