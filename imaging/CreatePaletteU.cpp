@@ -18,6 +18,10 @@
 #include <string>
 #include <unordered_map>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 HWND PaletteProgressWindow = 0;
 
 // ---- Frame items -------------------------------------------------------------------------
@@ -869,29 +873,9 @@ std::int32_t CubeDistances(const std::int32_t* red, const std::int32_t* green, c
 
 TColor ColorOfKey(std::uint32_t key) { return RGB(key >> 16, (key >> 8) & 0xFFu, key & 0xFFu); }
 
-// The first of the listed entries (entry << 24 | colour key) nearest to the
-// colour of the key, as the search over all entries finds it; -1 for none.
-int NearestListed(const std::vector<std::uint32_t>& listed, std::uint32_t key) {
-  const auto r = static_cast<std::int32_t>(key >> 16), g = static_cast<std::int32_t>((key >> 8) & 0xFFu),
-             b = static_cast<std::int32_t>(key & 0xFFu);
-  int found = -1;
-  std::int32_t least = std::numeric_limits<std::int32_t>::max();
-  for (const std::uint32_t e : listed) {
-    const std::int32_t dr = static_cast<std::int32_t>((e >> 16) & 0xFFu) - r,
-                       dg = static_cast<std::int32_t>((e >> 8) & 0xFFu) - g, db = static_cast<std::int32_t>(e & 0xFFu) - b;
-    const std::int32_t distance = dr * dr + dg * dg + db * db;
-    // Only a nearer entry replaces one found before: ties keep the first.
-    if (distance < least) {
-      least = distance;
-      found = static_cast<int>(e >> 24);
-    }
-  }
-  return found;
-}
-
 }  // namespace
 
-std::vector<std::uint32_t> TColorIndexCache::EntriesNear(std::uint32_t key) const {
+void TColorIndexCache::ListEntriesNear(TPageSlot& slot, std::uint32_t key) {
   const auto r = static_cast<std::int32_t>((key >> 16) & 0xF8u), g = static_cast<std::int32_t>((key >> 8) & 0xF8u),
              b = static_cast<std::int32_t>(key & 0xF8u);
   // Every colour of the cube has an entry no farther than the entry whose
@@ -900,28 +884,48 @@ std::vector<std::uint32_t> TColorIndexCache::EntriesNear(std::uint32_t key) cons
   // stays listed so that ties keep the first entry as the full search does.
   std::array<std::int32_t, 256> nearest;
   const std::int32_t bound = CubeDistances(red_.data(), green_.data(), blue_.data(), red_.size(), r, g, b, nearest.data());
-  std::vector<std::uint32_t> listed;
+  slot.listFrom = static_cast<std::uint32_t>(listed_.size());
   for (std::size_t i = 0; i < red_.size(); ++i)
     if (nearest[i] <= bound)
-      listed.push_back(std::uint32_t{entryOf_[i]} << 24 | static_cast<std::uint32_t>(red_[i]) << 16 |
-                       static_cast<std::uint32_t>(green_[i]) << 8 | static_cast<std::uint32_t>(blue_[i]));
-  return listed;
+      listed_.push_back(std::uint32_t{entryOf_[i]} << 24 | static_cast<std::uint32_t>(red_[i]) << 16 |
+                        static_cast<std::uint32_t>(green_[i]) << 8 | static_cast<std::uint32_t>(blue_[i]));
+  slot.listed = static_cast<std::uint16_t>(listed_.size() - slot.listFrom);
 }
 
-bool TColorIndexCache::SearchesAmong(TPage& page, std::uint32_t key) {
-  if (!page.nearby.empty()) return true;
+int TColorIndexCache::NearestListed(const TPageSlot& slot, std::uint32_t key) const {
+  if (slot.listed == 0) return -1;
+  const auto r = static_cast<std::int32_t>(key >> 16), g = static_cast<std::int32_t>((key >> 8) & 0xFFu),
+             b = static_cast<std::int32_t>(key & 0xFFu);
+  // The least of distance << 9 | place in the list: the nearest entry, and
+  // of entries equally near the first, as the search over all entries
+  // takes it (the list keeps the palette's order). Without branches: which
+  // entry is nearest is no pattern a processor could predict.
+  std::int32_t least = std::numeric_limits<std::int32_t>::max();
+  const std::uint32_t* listed = listed_.data() + slot.listFrom;
+  for (std::int32_t i = 0; i < slot.listed; ++i) {
+    const std::uint32_t e = listed[i];
+    const std::int32_t dr = static_cast<std::int32_t>((e >> 16) & 0xFFu) - r,
+                       dg = static_cast<std::int32_t>((e >> 8) & 0xFFu) - g, db = static_cast<std::int32_t>(e & 0xFFu) - b;
+    least = std::min(least, (dr * dr + dg * dg + db * db) << 9 | i);
+  }
+  return static_cast<int>(listed[least & 0x1FF] >> 24);
+}
+
+bool TColorIndexCache::SearchesAmong(TPageSlot& slot, std::uint32_t key) {
+  if (slot.listed != 0) return true;
   // A page's first colours are searched among all entries; a page that
   // many colours come to lists the entries that can be nearest to them.
-  if (++page.searches < kListedFrom) return false;
-  page.nearby = EntriesNear(key);
-  return !page.nearby.empty();
+  if (slot.searches < kListedFrom) ++slot.searches;
+  if (slot.searches < kListedFrom) return false;
+  ListEntriesNear(slot, key);
+  return slot.listed != 0;
 }
 
 int TColorIndexCache::EntryOf(int found) const { return found < 0 ? found : entryOf_[static_cast<std::size_t>(found)]; }
 
-std::uint8_t TColorIndexCache::Learn(TPage& page, std::uint32_t entry, std::uint32_t key) {
-  if (SearchesAmong(page, key)) return Keep(page, entry, NearestListed(page.nearby, key));
-  return Keep(page, entry, EntryOf(finder_->Find(ColorOfKey(key))));
+std::uint8_t TColorIndexCache::Learn(TPageSlot& slot, std::uint32_t entry, std::uint32_t key) {
+  if (SearchesAmong(slot, key)) return Keep(*slot.page, entry, NearestListed(slot, key));
+  return Keep(*slot.page, entry, EntryOf(finder_->Find(ColorOfKey(key))));
 }
 
 std::uint8_t TColorIndexCache::Keep(TPage& page, std::uint32_t entry, int found) {
@@ -936,8 +940,8 @@ void TColorIndexCache::IndicesOfKeys(const std::uint32_t* keys, std::size_t n, s
   unknown_.clear();
   for (std::size_t k = 0; k < n; ++k) {
     std::uint32_t entry = 0;
-    const TPage& page = PageOf(keys[k], entry);
-    if ((page.known[entry >> 6] & (std::uint64_t{1} << (entry & 63))) != 0) {
+    const TPage& page = *SlotOf(keys[k], entry).page;
+    if (Known(page, entry)) {
       indices[k] = page.index[entry];
     } else {
       unknown_.push_back(k);
@@ -947,9 +951,9 @@ void TColorIndexCache::IndicesOfKeys(const std::uint32_t* keys, std::size_t n, s
   unknownColors_.clear();
   for (const std::size_t k : unknown_) {
     std::uint32_t entry = 0;
-    TPage& page = PageOf(keys[k], entry);
-    if (SearchesAmong(page, keys[k])) {
-      indices[k] = Keep(page, entry, NearestListed(page.nearby, keys[k]));
+    TPageSlot& slot = SlotOf(keys[k], entry);
+    if (SearchesAmong(slot, keys[k])) {
+      indices[k] = Keep(*slot.page, entry, NearestListed(slot, keys[k]));
     } else {
       searchedAll_.push_back(k);
       unknownColors_.push_back(ColorOfKey(keys[k]));
@@ -961,7 +965,7 @@ void TColorIndexCache::IndicesOfKeys(const std::uint32_t* keys, std::size_t n, s
   finder_->Find(unknownColors_.data(), unknownColors_.size(), found_.data());
   for (std::size_t u = 0; u < searchedAll_.size(); ++u) {
     std::uint32_t entry = 0;
-    TPage& page = PageOf(keys[searchedAll_[u]], entry);
+    TPage& page = *SlotOf(keys[searchedAll_[u]], entry).page;
     indices[searchedAll_[u]] = Keep(page, entry, EntryOf(found_[u]));
   }
 }
@@ -969,12 +973,38 @@ void TColorIndexCache::IndicesOfKeys(const std::uint32_t* keys, std::size_t n, s
 void TColorIndexCache::Fix(TColor color, std::uint8_t index) {
   const std::uint32_t key = ((color & 0xFFu) << 16) | (color & 0xFF00u) | ((color >> 16) & 0xFFu);
   std::uint32_t entry = 0;
-  TPage& page = PageOf(key, entry);
-  page.index[entry] = index;
-  page.known[entry >> 6] |= std::uint64_t{1} << (entry & 63);
+  TPage& page = *SlotOf(key, entry).page;
+  Keep(page, entry, index);
 }
 
 // ---- Frames one at a time ----------------------------------------------------------------
+
+namespace {
+
+// Bits 0, 3, 6 ... 45: one for each of 16 pixels of 3 bytes.
+constexpr std::uint64_t kPixelBits = 0x249249249249ull;
+
+// Of the 16 pixels (3 bytes each) at a and the 16 at b: bit 3k is set when
+// pixel k is the same in both. Reads 48 bytes at each.
+std::uint64_t SamePixels16(const std::uint8_t* a, const std::uint8_t* b) {
+  std::uint64_t same = 0;
+#if defined(__SSE2__)
+  for (int part = 0; part < 3; ++part) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 16 * part));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16 * part));
+    same |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)))} << (16 * part);
+  }
+#else
+  for (int i = 0; i < 48; ++i)
+    if (a[i] == b[i]) same |= std::uint64_t{1} << i;
+#endif
+  return same & (same >> 1) & (same >> 2) & kPixelBits;
+}
+
+// The pixel of the lowest bit of a SamePixels16 mask.
+int PixelOfBit(std::uint64_t bits) { return std::countr_zero(bits) / 3; }
+
+}  // namespace
 
 // Keeps the bytes of held frames in large blocks of their own, so that these
 // long-lived bytes are not scattered among the frames that come and go (the
@@ -1148,6 +1178,20 @@ class TPackedPixels {
     if (i < bytes) std::memcpy(to + bytes - kPatternBytes, pattern, kPatternBytes);
   }
 
+  // The first place j from `from` on, before `limit`, where pixel j equals
+  // pixel j + 1 (of count); limit when there is none. Sixteen pairs are
+  // compared at a time.
+  static int NextPairOfEqual(const std::uint8_t* p, int from, int count, int limit) {
+    int j = from;
+    for (; j < limit && j + 17 <= count; j += 16) {
+      const std::uint64_t same = SamePixels16(p + 3 * j, p + 3 * j + 3);
+      if (same != 0) return std::min(limit, j + PixelOfBit(same));
+    }
+    for (; j < limit; ++j)
+      if (j + 1 < count && std::memcmp(p + 3 * j, p + 3 * j + 3, 3) == 0) return j;
+    return limit;
+  }
+
   // Packs a row of count pixels to to, which has room for 4 bytes a pixel
   // (a run takes 4 bytes for at least 2 pixels and a stretch as it is 1 + 3
   // per pixel); returns the end of the bytes written.
@@ -1169,16 +1213,7 @@ class TPackedPixels {
         continue;
       }
       // Pixels as they are, up to the next pair of equal ones.
-      int end = i + 1;
-      std::uint32_t current = end < count ? pixel(end) : 0;
-      while (end < count && end - i < 128) {
-        if (end + 1 < count) {
-          const std::uint32_t next = pixel(end + 1);
-          if (next == current) break;
-          current = next;
-        }
-        ++end;
-      }
+      const int end = NextPairOfEqual(p, i + 1, count, std::min(count, i + 128));
       *to++ = static_cast<std::uint8_t>(end - i - 1);
       const auto bytes = 3 * static_cast<std::size_t>(end - i);
       std::memcpy(to, p + 3 * i, bytes);
@@ -1545,33 +1580,34 @@ struct TRowChanges {
 };
 
 // Gathers the changed pixels of the row (and copies their colours to the
-// places), a new key for each that differs from the one before it; runs
-// of eight pixels as they were are passed at once.
+// places), a new key for each that differs from the one before it; the
+// pixels are compared with their places sixteen at a time.
 int GatherChanges(const std::uint8_t* row, int width, std::uint8_t* placedColors, TRowChanges& changes,
                   int& keyCount) {
-  constexpr int kRun = 8;
   std::uint32_t lastKey = 0xFFFFFFFFu;
   int changed = 0, keys = 0;
-  int x = 0;
-  while (x < width) {
+  const auto gather = [&](int x) {
     const std::size_t at = 3 * static_cast<std::size_t>(x);
-    if (x + kRun <= width && std::memcmp(row + at, placedColors + at, 3 * kRun) == 0) {
-      x += kRun;
-      continue;
+    const std::uint32_t key = PixelKey(row + at, x + 1 == width);
+    if (key != lastKey) {
+      lastKey = key;
+      changes.keys[static_cast<std::size_t>(keys++)] = key;
     }
-    if (std::memcmp(row + at, placedColors + at, 3) != 0) {
-      const std::uint32_t key = PixelKey(row + at, x + 1 == width);
-      if (key != lastKey) {
-        lastKey = key;
-        changes.keys[static_cast<std::size_t>(keys++)] = key;
-      }
-      std::memcpy(placedColors + at, row + at, 3);
-      changes.places[static_cast<std::size_t>(changed)] = x;
-      changes.lookups[static_cast<std::size_t>(changed)] = keys - 1;
-      ++changed;
-    }
-    ++x;
+    std::memcpy(placedColors + at, row + at, 3);
+    changes.places[static_cast<std::size_t>(changed)] = x;
+    changes.lookups[static_cast<std::size_t>(changed)] = keys - 1;
+    ++changed;
+  };
+  int x = 0;
+  for (; x + 16 <= width; x += 16) {
+    const std::size_t at = 3 * static_cast<std::size_t>(x);
+    for (std::uint64_t differ = ~SamePixels16(row + at, placedColors + at) & kPixelBits; differ != 0;
+         differ &= differ - 1)
+      gather(x + PixelOfBit(differ));
   }
+  for (; x < width; ++x)
+    if (std::memcmp(row + 3 * static_cast<std::size_t>(x), placedColors + 3 * static_cast<std::size_t>(x), 3) != 0)
+      gather(x);
   keyCount = keys;
   return changed;
 }

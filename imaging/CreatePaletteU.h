@@ -179,9 +179,9 @@ class TColorIndexCache {
   // The index of the colour with the key blue | green << 8 | red << 16.
   std::uint8_t IndexOfKey(std::uint32_t key) {
     std::uint32_t entry = 0;
-    TPage& page = PageOf(key, entry);
-    if ((page.known[entry >> 6] & (std::uint64_t{1} << (entry & 63))) == 0) return Learn(page, entry, key);
-    return page.index[entry];
+    TPageSlot& slot = SlotOf(key, entry);
+    if (!Known(*slot.page, entry)) return Learn(slot, entry, key);
+    return slot.page->index[entry];
   }
   // IndexOfKey of each of n keys, into indices.
   void IndicesOfKeys(const std::uint32_t* keys, std::size_t n, std::uint8_t* indices);
@@ -192,43 +192,57 @@ class TColorIndexCache {
   // The indices of a cube of 8 levels a side, and which of them are known.
   // Each cache line of indices holds a cube of 4 levels a side (not a slab
   // of one red level), so that the colours of a gradient, which change in
-  // every channel at once, meet fewer lines.
+  // every channel at once, meet fewer lines. An index other than kMaybeUnknown
+  // is known without reading the known bits, on another line.
+  static constexpr std::uint8_t kMaybeUnknown = 0xFF;
   struct TPage {
+    TPage() { index.fill(kMaybeUnknown); }
+    std::array<std::uint8_t, 512> index;
     std::array<std::uint64_t, 8> known{};
-    std::array<std::uint8_t, 512> index{};
-    // The entries searched for the page's colours (entry << 24 | red << 16 |
-    // green << 8 | blue), listed once many of its colours were searched.
-    std::vector<std::uint32_t> nearby;
-    std::uint32_t searches = 0;  // among all entries, before the list
+  };
+  // A page, and the entries searched for its colours (in listed_), listed
+  // once many of its colours were searched: kept apart from the page, so
+  // that a colour's search reads no line of the page but its own.
+  struct TPageSlot {
+    std::unique_ptr<TPage> page;
+    std::uint32_t listFrom = 0;
+    std::uint16_t listed = 0;
+    std::uint16_t searches = 0;  // among all entries, before the list
   };
   // Colours searched in a page before its entries are listed: listing them
   // costs about as much as searching this many colours among all entries.
-  static constexpr std::uint32_t kListedFrom = 16;
+  static constexpr std::uint16_t kListedFrom = 16;
   // The colour's page, and its entry there.
-  TPage& PageOf(std::uint32_t key, std::uint32_t& entry) {
+  TPageSlot& SlotOf(std::uint32_t key, std::uint32_t& entry) {
     const std::uint32_t r = key >> 16, g = (key >> 8) & 0xFFu, b = key & 0xFFu;
-    std::unique_ptr<TPage>& page = pages_[((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3)];
-    if (!page) page = std::make_unique<TPage>();  // nothing known
+    TPageSlot& slot = pages_[((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3)];
+    if (!slot.page) slot.page = std::make_unique<TPage>();  // nothing known
     entry = ((r & 4u) << 6) | ((g & 4u) << 5) | ((b & 4u) << 4) | ((r & 3u) << 4) | ((g & 3u) << 2) | (b & 3u);
-    return *page;
+    return slot;
+  }
+  static bool Known(const TPage& page, std::uint32_t entry) {
+    return page.index[entry] != kMaybeUnknown || (page.known[entry >> 6] & (std::uint64_t{1} << (entry & 63))) != 0;
   }
   // Searches the colour of the key, which has the entry of the page, and keeps its index.
-  std::uint8_t Learn(TPage& page, std::uint32_t entry, std::uint32_t key);
+  std::uint8_t Learn(TPageSlot& slot, std::uint32_t entry, std::uint32_t key);
   // Keeps the index the search found for the colour of the page's entry.
-  std::uint8_t Keep(TPage& page, std::uint32_t entry, int found);
+  static std::uint8_t Keep(TPage& page, std::uint32_t entry, int found);
   // The entries that can be the nearest to some colour of the page's cube,
-  // whose least colour the key's is rounded down to.
-  std::vector<std::uint32_t> EntriesNear(std::uint32_t key) const;
+  // whose least colour the key's is rounded down to, into listed_.
+  void ListEntriesNear(TPageSlot& slot, std::uint32_t key);
   // Whether the colour of the key, in the page, is searched among the
   // page's listed entries (listing them when it is time).
-  bool SearchesAmong(TPage& page, std::uint32_t key);
+  bool SearchesAmong(TPageSlot& slot, std::uint32_t key);
+  // The first listed entry of the page nearest to the colour of the key.
+  int NearestListed(const TPageSlot& slot, std::uint32_t key) const;
   // The palette entry of what the search among all entries found.
   int EntryOf(int found) const;
 
   // The entries searched (all but the left-out one), and their places in the palette.
   std::vector<std::int32_t> red_, green_, blue_;
   std::vector<std::uint8_t> entryOf_;
-  std::vector<std::unique_ptr<TPage>> pages_;  // by the top 5 bits of each channel
+  std::vector<TPageSlot> pages_;  // by the top 5 bits of each channel
+  std::vector<std::uint32_t> listed_;  // entry << 24 | red << 16 | green << 8 | blue
   std::unique_ptr<TNearestColorFinder> finder_;  // among all entries searched
   // Room for IndicesOfKeys: the keys not known yet, those searched among all
   // entries, their colours and what the search found.

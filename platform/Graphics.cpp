@@ -84,6 +84,7 @@ std::size_t FirstAt(const std::int32_t* distances, std::size_t n, std::int32_t l
 
 // Colours searched together: one pass over the entries serves them all.
 constexpr std::size_t kQueryBlock = 16;
+constexpr std::size_t kSearchedOneByOne = 4;
 
 // The first of the n entries nearest to each of kQueryBlock colours. Built
 // for AVX-512 and AVX2 too, chosen at run time: the colours fill the lanes.
@@ -146,6 +147,12 @@ void TNearestColorFinder::Find(const TColor* colors, std::size_t n, int* found) 
   std::array<std::int32_t, kQueryBlock> r{}, g{}, b{}, nearest{};
   for (std::size_t from = 0; from < n; from += kQueryBlock) {
     const std::size_t block = std::min(kQueryBlock, n - from);
+    // A block costs as much for one colour as for sixteen: a few colours
+    // are searched one by one.
+    if (block <= kSearchedOneByOne) {
+      for (std::size_t l = 0; l < block; ++l) found[from + l] = Find(colors[from + l]);
+      continue;
+    }
     for (std::size_t l = 0; l < block; ++l) {
       const TColor c = ColorToRGB(colors[from + l]);
       r[l] = GetRValue(c), g[l] = GetGValue(c), b[l] = GetBValue(c);

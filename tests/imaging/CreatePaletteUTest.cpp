@@ -541,6 +541,13 @@ TEST(PaletteReductionOneAtATime, HeldFramesTakeLittleForRunsAndComeBackAsTheyCam
   AddFrame(given, 200, 50, [](int x, int y) { return x == y ? clRed : RGB(static_cast<std::uint8_t>(y * 5), 7, 9); });
   AddVariedFrames(given, 9);
   AddFrame(given, 129, 3, [](int x, int y) { return (x + y) % 2 ? clBlack : clWhite; });  // no run at all
+  // Distinct pixels but for one pair of equal ones, at each place of a
+  // row's first sixteen-pixel stretches and past the longest stretch.
+  AddFrame(given, 300, 44, [](int x, int y) {
+    const int pair = y < 40 ? y : 126 + y;
+    const int shown = x == pair + 1 ? pair : x;
+    return RGB(static_cast<std::uint8_t>(shown & 255), static_cast<std::uint8_t>(shown >> 8), 77);
+  });
   std::vector<std::string> before;
   for (const auto& item : given) before.push_back(PixelsAndPalette(*item->Bitmap));
   TPaletteReduction banded(pkOptimized, 256, nullptr);
@@ -771,6 +778,7 @@ struct IndexCacheCase {
   int except;                   // the entry left out of the search, or -1
   std::optional<TColor> fixed;  // a colour given the entry 3 whatever the search finds
   bool coarse = false;          // a palette of few levels: many equal distances, entries twice
+  int entries = 200;            // of the distinct palette
 };
 
 // 256 entries of the levels 0, 64, 128 and 192 in a scrambled order, each
@@ -792,7 +800,7 @@ class ColorIndexCache : public testing::TestWithParam<IndexCacheCase> {};
 
 TEST_P(ColorIndexCache, GivesTheNearestSearchesAnswerForColoursAllOverTheCube) {
   const IndexCacheCase& c = GetParam();
-  const TMaxLogPalette palette = c.coarse ? CoarsePalette() : DistinctPalette(200);
+  const TMaxLogPalette palette = c.coarse ? CoarsePalette() : DistinctPalette(c.entries);
   const TPaletteEntry* entries = palette.palPalEntry.data();
   const int count = palette.palNumEntries;
   TColorIndexCache cache(entries, count, c.except);
@@ -820,6 +828,11 @@ TEST_P(ColorIndexCache, GivesTheNearestSearchesAnswerForColoursAllOverTheCube) {
       for (int b : levels) colours.push_back(RGB(r, g, b));
   std::mt19937 random(7);
   if (c.fixed) colours.push_back(*c.fixed);
+  // The last entry's colour and colours next to it: with 256 entries, the
+  // last index is found as any other.
+  const TColor last = ColorOf(entries[count - 1]);
+  for (int step : {0, 1, 2}) colours.push_back(RGB(GetRValue(last), GetGValue(last), GetBValue(last) - step));
+  if (!c.coarse) EXPECT_EQ(expected(last), count - 1);
   // A second cache takes the same colours in lists of many sizes (the
   // colours of a list not known yet are searched together), some colours
   // twice in one list.
@@ -863,7 +876,9 @@ INSTANTIATE_TEST_SUITE_P(
                     IndexCacheCase{"ColourFixed", -1, RGB(100, 101, 102)},
                     IndexCacheCase{"CoarsePaletteWithTies", -1, std::nullopt, true},
                     // Entry 5 has copies before and after it.
-                    IndexCacheCase{"CoarsePaletteEntryLeftOut", 5, std::nullopt, true}),
+                    IndexCacheCase{"CoarsePaletteEntryLeftOut", 5, std::nullopt, true},
+                    IndexCacheCase{"FullPalette", -1, std::nullopt, false, 256},
+                    IndexCacheCase{"FullPaletteEntryLeftOut", 40, std::nullopt, false, 256}),
     [](const testing::TestParamInfo<IndexCacheCase>& info) { return std::string(info.param.name); });
 
 TEST(FrameItems, InterlacingOnlyAboveEightRows) {
