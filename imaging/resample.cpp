@@ -808,9 +808,7 @@ struct TSeriesResampler::TState {
                                                             // each pixel outside and of its source inside
 
   std::vector<std::int16_t> work;        // its horizontal pass, rows of stride words
-  std::vector<std::uint8_t> scaled;      // its result, rows of stride bytes
   std::vector<std::uint8_t> rowChanged;  // per work row: whether the last pass changed it
-  std::vector<std::uint8_t> rowRedone;   // per scaled row: whether it changed since it was last given
   std::vector<TBlockWord> changedBlocks;  // per work row: the flags of its changed blocks
 
   std::uint8_t* StoredRow(int y) { return &source[storedBytes * static_cast<std::size_t>(y)]; }
@@ -867,15 +865,7 @@ const TBitmap& TSeriesResampler::Scaled(const TBitmap& source, int width, int he
     result.SetPixelFormat(pf24bit);
     result.SetSizeForOverwrite(width, height);
   }
-  if (PassRowsAgain(source, fresh)) PassColumnsAgain();
-  // The rows the passes wrote again since the picture was last given.
-  TState& st = *state_;
-  const std::size_t rowBytes = 3 * static_cast<std::size_t>(width);
-  for (int y = 0; y < height; ++y) {
-    if (!fresh && st.rowRedone[static_cast<std::size_t>(y)] == 0) continue;
-    std::memcpy(result.ScanLine(y), &st.scaled[st.stride * static_cast<std::size_t>(y)], rowBytes);
-    st.rowRedone[static_cast<std::size_t>(y)] = 0;
-  }
+  if (PassRowsAgain(source, fresh)) PassColumnsAgain(result);
   result.Changed();
   return result;
 }
@@ -919,10 +909,16 @@ bool TSeriesResampler::PassRowsAgain(const TBitmap& source, bool fresh) {
   return anyChange;
 }
 
-void TSeriesResampler::PassColumnsAgain() {
+void TSeriesResampler::PassColumnsAgain(TBitmap& scaled) {
   TState& st = *state_;
   const AxisWeights& rows = st.rows;
   const std::size_t blockCount = st.blockCount, words = st.blockWords;
+  // The blocks that lie wholly within a row of the picture are written in
+  // place; the pass writes whole blocks, so those past the row's last
+  // channel go through a block of room and only the row's part is kept.
+  const std::size_t rowChannels = 3 * static_cast<std::size_t>(st.targetWidth);
+  const std::size_t blocksInRow = rowChannels / kBlockChannels;
+  std::vector<std::uint8_t> lastBlocks((blockCount - blocksInRow) * kBlockChannels);
   std::vector<const std::int16_t*> lines;
   std::vector<TBlockWord> blocks(words);
   for (int y = 0; y < st.targetHeight; ++y) {
@@ -937,20 +933,29 @@ void TSeriesResampler::PassColumnsAgain() {
       for (std::size_t w = 0; w < words; ++w) blocks[w] |= changed[w];
     }
     if (!any) continue;
-    st.rowRedone[static_cast<std::size_t>(y)] = 1;
     const int pairCount = rows.PairCount(y);
     lines.resize(2 * static_cast<std::size_t>(pairCount));
-    std::uint8_t* out = &st.scaled[st.stride * static_cast<std::size_t>(y)];
+    std::uint8_t* out = scaled.ScanLine(y);
+    const auto pass = [&](std::size_t from, std::size_t to, std::uint8_t* target) {
+      const std::size_t offset = from * kBlockChannels;
+      for (int k = 0; k < 2 * pairCount; ++k)
+        lines[static_cast<std::size_t>(k)] = st.WorkRow(SourceIndex(rows.first[y] + k, st.sourceHeight)) + offset;
+      ResampleColumns(lines.data(), &rows.pairs[rows.pairBegin[y]], pairCount, rows.bits, (to - from) * kBlockChannels,
+                      target);
+    };
     for (std::size_t b = NextBlock(blocks.data(), 0, blockCount, true); b < blockCount;) {
       // An even count of blocks where the row has room: redoing an unchanged
       // block gives its bytes again, and whole pairs suit the 256-bit kernel.
       std::size_t end = NextBlock(blocks.data(), b, blockCount, false);
-      if ((end - b) % 2 != 0 && end < blockCount) ++end;
-      const std::size_t offset = b * kBlockChannels;
-      for (int k = 0; k < 2 * pairCount; ++k)
-        lines[static_cast<std::size_t>(k)] = st.WorkRow(SourceIndex(rows.first[y] + k, st.sourceHeight)) + offset;
-      ResampleColumns(lines.data(), &rows.pairs[rows.pairBegin[y]], pairCount, rows.bits, (end - b) * kBlockChannels,
-                      out + offset);
+      if ((end - b) % 2 != 0 && end < blocksInRow) ++end;
+      const std::size_t inRow = std::min(end, blocksInRow);
+      if (b < inRow) pass(b, inRow, out + b * kBlockChannels);
+      if (end > blocksInRow) {
+        const std::size_t from = std::max(b, blocksInRow);
+        pass(from, end, lastBlocks.data());
+        const std::size_t offset = from * kBlockChannels;
+        if (offset < rowChannels) std::memcpy(out + offset, lastBlocks.data(), rowChannels - offset);
+      }
       b = NextBlock(blocks.data(), end, blockCount, true);
     }
   }
@@ -988,8 +993,6 @@ void TSeriesResampler::Start(const TBitmap& source, int targetWidth, int targetH
                              3 * static_cast<std::size_t>(SourceIndex(padLow + t, st.sourceWidth))});
 
   st.work.assign(st.stride * static_cast<std::size_t>(st.sourceHeight), 0);
-  st.scaled.assign(st.stride * static_cast<std::size_t>(targetHeight), 0);
   st.rowChanged.assign(static_cast<std::size_t>(st.sourceHeight), 0);
-  st.rowRedone.assign(static_cast<std::size_t>(targetHeight), 0);
   st.changedBlocks.assign(st.blockWords * static_cast<std::size_t>(st.sourceHeight), 0);
 }

@@ -48,7 +48,7 @@ class TSeriesResampler {
   // Replaces the contents of target (which keeps its size and becomes 24-bit).
   void Resample(const TBitmap& source, TBitmap& target);
   // The source scaled to width x height (24-bit): a picture the resampler
-  // keeps, in which only the rows that changed are written again.
+  // keeps, in which only the blocks that changed are written again.
   const TBitmap& Scaled(const TBitmap& source, int width, int height);
 
  private:
@@ -56,8 +56,9 @@ class TSeriesResampler {
   void Start(const TBitmap& source, int targetWidth, int targetHeight);
   // The horizontal pass again where the source changed; false when nothing did.
   bool PassRowsAgain(const TBitmap& source, bool fresh);
-  // The vertical pass again where a work row of a target row's window changed.
-  void PassColumnsAgain();
+  // The vertical pass again, into the rows of scaled, where a work row of a
+  // target row's window changed.
+  void PassColumnsAgain(TBitmap& scaled);
 
   TResampleFilter filter_;
   float support_;
