@@ -989,11 +989,12 @@ constexpr std::uint64_t kPixelBits = 0x249249249249ull;
 std::uint64_t SamePixels16(const std::uint8_t* a, const std::uint8_t* b) {
   std::uint64_t same = 0;
 #if defined(__SSE2__)
-  for (int part = 0; part < 3; ++part) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 16 * part));
-    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16 * part));
-    same |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)))} << (16 * part);
-  }
+  const auto part = [&](int at) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + at));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + at));
+    return std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)))};
+  };
+  same = part(0) | part(16) << 16 | part(32) << 32;
 #else
   for (int i = 0; i < 48; ++i)
     if (a[i] == b[i]) same |= std::uint64_t{1} << i;
@@ -1192,19 +1193,31 @@ class TPackedPixels {
     return limit;
   }
 
+  // How many of the `most` pixels from pixel i on equal it (at least 1).
+  // Past a second, sixteen pixels are compared at a time.
+  static int RunAt(const std::uint8_t* p, int i, int most) {
+    const std::uint8_t* first = p + 3 * static_cast<std::size_t>(i);
+    if (most < 2 || std::memcmp(first, first + 3, 3) != 0) return 1;
+    int run = 2;
+    if (run + 16 <= most) {
+      std::uint8_t pattern[48];
+      for (std::size_t k = 0; k < 48; k += 3) std::memcpy(pattern + k, first, 3);
+      for (; run + 16 <= most; run += 16) {
+        const std::uint64_t differ = ~SamePixels16(first + 3 * static_cast<std::size_t>(run), pattern) & kPixelBits;
+        if (differ != 0) return run + PixelOfBit(differ);
+      }
+    }
+    while (run < most && std::memcmp(first + 3 * static_cast<std::size_t>(run), first, 3) == 0) ++run;
+    return run;
+  }
+
   // Packs a row of count pixels to to, which has room for 4 bytes a pixel
   // (a run takes 4 bytes for at least 2 pixels and a stretch as it is 1 + 3
   // per pixel); returns the end of the bytes written.
   static std::uint8_t* PackRow(const std::uint8_t* p, int count, std::uint8_t* to) {
-    const auto pixel = [&](int a) {
-      const std::uint8_t* q = p + 3 * a;
-      return std::uint32_t{q[0]} | (std::uint32_t{q[1]} << 8) | (std::uint32_t{q[2]} << 16);
-    };
     int i = 0;
     while (i < count) {
-      const std::uint32_t first = pixel(i);
-      int run = 1;
-      while (i + run < count && run < 128 && pixel(i + run) == first) ++run;
+      const int run = RunAt(p, i, std::min(count - i, 128));
       if (run >= 2) {
         *to++ = static_cast<std::uint8_t>(0x80 | (run - 1));
         std::memcpy(to, p + 3 * i, 3);
