@@ -615,6 +615,27 @@ TEST(GifFramesFromBitmaps, IndicesNeverReachPastTheSharedTable) {
   EXPECT_EQ(colours, (std::vector<TColor>{clRed, clWhite, clBlack, clBlack}));
 }
 
+TEST(GifFramesFromBitmaps, APaletteInAnotherOrderShowsEachPixelInItsOwnColour) {
+  const std::vector<TColor> shared = {clRed, clLime, clBlue, clYellow, clAqua, clFuchsia, clNavy, clOlive};
+  // The second frame's palette turns the first `moved` entries round (each
+  // index becomes the next one's entry): a few moved indices, and more.
+  for (const int moved : {2, 3, 4, 6, 8}) {
+    SCOPED_TRACE("moved " + std::to_string(moved));
+    TGifFile gif;
+    gif.AddGraphic(*Bitmap8(shared, 8, 1, Hex({0, 1, 2, 3, 4, 5, 6, 7})));
+    std::vector<TColor> turned = shared;
+    std::rotate(turned.begin(), turned.begin() + 1, turned.begin() + moved);
+    constexpr int kWidth = 37, kHeight = 3;  // two stretches of sixteen and a few more
+    Bytes indices;
+    for (int i = 0; i < kWidth * kHeight; ++i) indices.push_back(static_cast<std::uint8_t>((i * 7 + i / kWidth) % 8));
+    gif.AddGraphic(*Bitmap8(turned, kWidth, kHeight, indices));
+    const Bytes written = PixelsOf(*gif.GetSubImage(2));
+    ASSERT_EQ(written.size(), indices.size());
+    for (std::size_t i = 0; i < indices.size(); ++i)
+      ASSERT_EQ(gif.GlobalTable().ColorOf(written[i]), turned[indices[i]]) << "pixel " << i;
+  }
+}
+
 TEST(GifFramesFromBitmaps, DifferentPalettesGiveEachFrameItsOwnTable) {
   TGifFile gif;
   gif.SetDifferentPalettes(true);
