@@ -825,7 +825,7 @@ bool CreatePaletteForBitmaps(int kind, TSetOfBitmaps& frames, int colors, TMaxLo
 // ---- Colour indices ----------------------------------------------------------------------
 
 TColorIndexCache::TColorIndexCache(const TPaletteEntry* entries, int count, int except)
-    : pages_(std::size_t{1} << 15) {
+    : pages_(std::size_t{1} << 15), lists_(std::size_t{1} << 15) {
   count = std::clamp(count, 0, 256);
   // A palette of one entry has that entry found, left out or not.
   const bool leaveOut = except >= 0 && except < count && count > 1;
@@ -875,7 +875,7 @@ TColor ColorOfKey(std::uint32_t key) { return RGB(key >> 16, (key >> 8) & 0xFFu,
 
 }  // namespace
 
-void TColorIndexCache::ListEntriesNear(TPageSlot& slot, std::uint32_t key) {
+void TColorIndexCache::ListEntriesNear(TPageList& list, std::uint32_t key) {
   const auto r = static_cast<std::int32_t>((key >> 16) & 0xF8u), g = static_cast<std::int32_t>((key >> 8) & 0xF8u),
              b = static_cast<std::int32_t>(key & 0xF8u);
   // Every colour of the cube has an entry no farther than the entry whose
@@ -884,16 +884,16 @@ void TColorIndexCache::ListEntriesNear(TPageSlot& slot, std::uint32_t key) {
   // stays listed so that ties keep the first entry as the full search does.
   std::array<std::int32_t, 256> nearest;
   const std::int32_t bound = CubeDistances(red_.data(), green_.data(), blue_.data(), red_.size(), r, g, b, nearest.data());
-  slot.listFrom = static_cast<std::uint32_t>(listed_.size());
+  list.from = static_cast<std::uint32_t>(listed_.size());
   for (std::size_t i = 0; i < red_.size(); ++i)
     if (nearest[i] <= bound)
       listed_.push_back(std::uint32_t{entryOf_[i]} << 24 | static_cast<std::uint32_t>(red_[i]) << 16 |
                         static_cast<std::uint32_t>(green_[i]) << 8 | static_cast<std::uint32_t>(blue_[i]));
-  slot.listed = static_cast<std::uint16_t>(listed_.size() - slot.listFrom);
+  list.count = static_cast<std::uint16_t>(listed_.size() - list.from);
 }
 
-int TColorIndexCache::NearestListed(const TPageSlot& slot, std::uint32_t key) const {
-  if (slot.listed == 0) return -1;
+int TColorIndexCache::NearestListed(const TPageList& list, std::uint32_t key) const {
+  if (list.count == 0) return -1;
   const auto r = static_cast<std::int32_t>(key >> 16), g = static_cast<std::int32_t>((key >> 8) & 0xFFu),
              b = static_cast<std::int32_t>(key & 0xFFu);
   // The least of distance << 9 | place in the list: the nearest entry, and
@@ -901,8 +901,8 @@ int TColorIndexCache::NearestListed(const TPageSlot& slot, std::uint32_t key) co
   // takes it (the list keeps the palette's order). Without branches: which
   // entry is nearest is no pattern a processor could predict.
   std::int32_t least = std::numeric_limits<std::int32_t>::max();
-  const std::uint32_t* listed = listed_.data() + slot.listFrom;
-  for (std::int32_t i = 0; i < slot.listed; ++i) {
+  const std::uint32_t* listed = listed_.data() + list.from;
+  for (std::int32_t i = 0; i < list.count; ++i) {
     const std::uint32_t e = listed[i];
     const std::int32_t dr = static_cast<std::int32_t>((e >> 16) & 0xFFu) - r,
                        dg = static_cast<std::int32_t>((e >> 8) & 0xFFu) - g, db = static_cast<std::int32_t>(e & 0xFFu) - b;
@@ -911,21 +911,22 @@ int TColorIndexCache::NearestListed(const TPageSlot& slot, std::uint32_t key) co
   return static_cast<int>(listed[least & 0x1FF] >> 24);
 }
 
-bool TColorIndexCache::SearchesAmong(TPageSlot& slot, std::uint32_t key) {
-  if (slot.listed != 0) return true;
+bool TColorIndexCache::SearchesAmong(TPageList& list, std::uint32_t key) {
+  if (list.count != 0) return true;
   // A page's first colours are searched among all entries; a page that
   // many colours come to lists the entries that can be nearest to them.
-  if (slot.searches < kListedFrom) ++slot.searches;
-  if (slot.searches < kListedFrom) return false;
-  ListEntriesNear(slot, key);
-  return slot.listed != 0;
+  if (list.searches < kListedFrom) ++list.searches;
+  if (list.searches < kListedFrom) return false;
+  ListEntriesNear(list, key);
+  return list.count != 0;
 }
 
 int TColorIndexCache::EntryOf(int found) const { return found < 0 ? found : entryOf_[static_cast<std::size_t>(found)]; }
 
-std::uint8_t TColorIndexCache::Learn(TPageSlot& slot, std::uint32_t entry, std::uint32_t key) {
-  if (SearchesAmong(slot, key)) return Keep(*slot.page, entry, NearestListed(slot, key));
-  return Keep(*slot.page, entry, EntryOf(finder_->Find(ColorOfKey(key))));
+std::uint8_t TColorIndexCache::Learn(TPage& page, std::uint32_t entry, std::uint32_t key) {
+  TPageList& list = ListOf(key);
+  if (SearchesAmong(list, key)) return Keep(page, entry, NearestListed(list, key));
+  return Keep(page, entry, EntryOf(finder_->Find(ColorOfKey(key))));
 }
 
 std::uint8_t TColorIndexCache::Keep(TPage& page, std::uint32_t entry, int found) {
@@ -940,7 +941,7 @@ void TColorIndexCache::IndicesOfKeys(const std::uint32_t* keys, std::size_t n, s
   unknown_.clear();
   for (std::size_t k = 0; k < n; ++k) {
     std::uint32_t entry = 0;
-    const TPage& page = *SlotOf(keys[k], entry).page;
+    const TPage& page = PageOf(keys[k], entry);
     if (Known(page, entry)) {
       indices[k] = page.index[entry];
     } else {
@@ -951,9 +952,10 @@ void TColorIndexCache::IndicesOfKeys(const std::uint32_t* keys, std::size_t n, s
   unknownColors_.clear();
   for (const std::size_t k : unknown_) {
     std::uint32_t entry = 0;
-    TPageSlot& slot = SlotOf(keys[k], entry);
-    if (SearchesAmong(slot, keys[k])) {
-      indices[k] = Keep(*slot.page, entry, NearestListed(slot, keys[k]));
+    TPage& page = PageOf(keys[k], entry);
+    TPageList& list = ListOf(keys[k]);
+    if (SearchesAmong(list, keys[k])) {
+      indices[k] = Keep(page, entry, NearestListed(list, keys[k]));
     } else {
       searchedAll_.push_back(k);
       unknownColors_.push_back(ColorOfKey(keys[k]));
@@ -965,7 +967,7 @@ void TColorIndexCache::IndicesOfKeys(const std::uint32_t* keys, std::size_t n, s
   finder_->Find(unknownColors_.data(), unknownColors_.size(), found_.data());
   for (std::size_t u = 0; u < searchedAll_.size(); ++u) {
     std::uint32_t entry = 0;
-    TPage& page = *SlotOf(keys[searchedAll_[u]], entry).page;
+    TPage& page = PageOf(keys[searchedAll_[u]], entry);
     indices[searchedAll_[u]] = Keep(page, entry, EntryOf(found_[u]));
   }
 }
@@ -973,7 +975,7 @@ void TColorIndexCache::IndicesOfKeys(const std::uint32_t* keys, std::size_t n, s
 void TColorIndexCache::Fix(TColor color, std::uint8_t index) {
   const std::uint32_t key = ((color & 0xFFu) << 16) | (color & 0xFF00u) | ((color >> 16) & 0xFFu);
   std::uint32_t entry = 0;
-  TPage& page = *SlotOf(key, entry).page;
+  TPage& page = PageOf(key, entry);
   Keep(page, entry, index);
 }
 

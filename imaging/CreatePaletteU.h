@@ -179,9 +179,9 @@ class TColorIndexCache {
   // The index of the colour with the key blue | green << 8 | red << 16.
   std::uint8_t IndexOfKey(std::uint32_t key) {
     std::uint32_t entry = 0;
-    TPageSlot& slot = SlotOf(key, entry);
-    if (!Known(*slot.page, entry)) return Learn(slot, entry, key);
-    return slot.page->index[entry];
+    TPage& page = PageOf(key, entry);
+    if (!Known(page, entry)) return Learn(page, entry, key);
+    return page.index[entry];
   }
   // IndexOfKey of each of n keys, into indices.
   void IndicesOfKeys(const std::uint32_t* keys, std::size_t n, std::uint8_t* indices);
@@ -200,48 +200,53 @@ class TColorIndexCache {
     std::array<std::uint8_t, 512> index;
     std::array<std::uint64_t, 8> known{};
   };
-  // A page, and the entries searched for its colours (in listed_), listed
-  // once many of its colours were searched: kept apart from the page, so
-  // that a colour's search reads no line of the page but its own.
-  struct TPageSlot {
-    std::unique_ptr<TPage> page;
-    std::uint32_t listFrom = 0;
-    std::uint16_t listed = 0;
+  // The entries searched for a page's colours (in listed_), listed once
+  // many of its colours were searched: kept apart from the pages, so that
+  // looking up a known colour reads nothing of it.
+  struct TPageList {
+    std::uint32_t from = 0;
+    std::uint16_t count = 0;
     std::uint16_t searches = 0;  // among all entries, before the list
   };
   // Colours searched in a page before its entries are listed: listing them
   // costs about as much as searching this many colours among all entries.
   static constexpr std::uint16_t kListedFrom = 16;
-  // The colour's page, and its entry there.
-  TPageSlot& SlotOf(std::uint32_t key, std::uint32_t& entry) {
-    const std::uint32_t r = key >> 16, g = (key >> 8) & 0xFFu, b = key & 0xFFu;
-    TPageSlot& slot = pages_[((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3)];
-    if (!slot.page) slot.page = std::make_unique<TPage>();  // nothing known
-    entry = ((r & 4u) << 6) | ((g & 4u) << 5) | ((b & 4u) << 4) | ((r & 3u) << 4) | ((g & 3u) << 2) | (b & 3u);
-    return slot;
+  // The number of the colour's page (by the top 5 bits of each channel).
+  static std::uint32_t PageNumberOf(std::uint32_t key) {
+    return (((key >> 16) >> 3) << 10) | ((((key >> 8) & 0xFFu) >> 3) << 5) | ((key & 0xFFu) >> 3);
   }
+  // The colour's page, and its entry there.
+  TPage& PageOf(std::uint32_t key, std::uint32_t& entry) {
+    const std::uint32_t r = key >> 16, g = (key >> 8) & 0xFFu, b = key & 0xFFu;
+    std::unique_ptr<TPage>& page = pages_[PageNumberOf(key)];
+    if (!page) page = std::make_unique<TPage>();  // nothing known
+    entry = ((r & 4u) << 6) | ((g & 4u) << 5) | ((b & 4u) << 4) | ((r & 3u) << 4) | ((g & 3u) << 2) | (b & 3u);
+    return *page;
+  }
+  TPageList& ListOf(std::uint32_t key) { return lists_[PageNumberOf(key)]; }
   static bool Known(const TPage& page, std::uint32_t entry) {
     return page.index[entry] != kMaybeUnknown || (page.known[entry >> 6] & (std::uint64_t{1} << (entry & 63))) != 0;
   }
   // Searches the colour of the key, which has the entry of the page, and keeps its index.
-  std::uint8_t Learn(TPageSlot& slot, std::uint32_t entry, std::uint32_t key);
+  std::uint8_t Learn(TPage& page, std::uint32_t entry, std::uint32_t key);
   // Keeps the index the search found for the colour of the page's entry.
   static std::uint8_t Keep(TPage& page, std::uint32_t entry, int found);
   // The entries that can be the nearest to some colour of the page's cube,
   // whose least colour the key's is rounded down to, into listed_.
-  void ListEntriesNear(TPageSlot& slot, std::uint32_t key);
-  // Whether the colour of the key, in the page, is searched among the
-  // page's listed entries (listing them when it is time).
-  bool SearchesAmong(TPageSlot& slot, std::uint32_t key);
+  void ListEntriesNear(TPageList& list, std::uint32_t key);
+  // Whether the colour of the key is searched among its page's listed
+  // entries (listing them when it is time).
+  bool SearchesAmong(TPageList& list, std::uint32_t key);
   // The first listed entry of the page nearest to the colour of the key.
-  int NearestListed(const TPageSlot& slot, std::uint32_t key) const;
+  int NearestListed(const TPageList& list, std::uint32_t key) const;
   // The palette entry of what the search among all entries found.
   int EntryOf(int found) const;
 
   // The entries searched (all but the left-out one), and their places in the palette.
   std::vector<std::int32_t> red_, green_, blue_;
   std::vector<std::uint8_t> entryOf_;
-  std::vector<TPageSlot> pages_;  // by the top 5 bits of each channel
+  std::vector<std::unique_ptr<TPage>> pages_;  // by PageNumberOf
+  std::vector<TPageList> lists_;                 // by PageNumberOf
   std::vector<std::uint32_t> listed_;  // entry << 24 | red << 16 | green << 8 | blue
   std::unique_ptr<TNearestColorFinder> finder_;  // among all entries searched
   // Room for IndicesOfKeys: the keys not known yet, those searched among all

@@ -832,7 +832,9 @@ TEST_P(ColorIndexCache, GivesTheNearestSearchesAnswerForColoursAllOverTheCube) {
   // last index is found as any other.
   const TColor last = ColorOf(entries[count - 1]);
   for (int step : {0, 1, 2}) colours.push_back(RGB(GetRValue(last), GetGValue(last), GetBValue(last) - step));
-  if (!c.coarse) EXPECT_EQ(expected(last), count - 1);
+  if (!c.coarse) {
+    EXPECT_EQ(expected(last), count - 1);
+  }
   // A second cache takes the same colours in lists of many sizes (the
   // colours of a list not known yet are searched together), some colours
   // twice in one list.
