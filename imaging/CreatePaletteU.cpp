@@ -825,7 +825,7 @@ bool CreatePaletteForBitmaps(int kind, TSetOfBitmaps& frames, int colors, TMaxLo
 // ---- Colour indices ----------------------------------------------------------------------
 
 TColorIndexCache::TColorIndexCache(const TPaletteEntry* entries, int count, int except)
-    : pages_(std::size_t{1} << 15), lists_(std::size_t{1} << 15) {
+    : pages_(std::size_t{1} << 15) {
   count = std::clamp(count, 0, 256);
   // A palette of one entry has that entry found, left out or not.
   const bool leaveOut = except >= 0 && except < count && count > 1;
@@ -924,8 +924,7 @@ bool TColorIndexCache::SearchesAmong(TPageList& list, std::uint32_t key) {
 int TColorIndexCache::EntryOf(int found) const { return found < 0 ? found : entryOf_[static_cast<std::size_t>(found)]; }
 
 std::uint8_t TColorIndexCache::Learn(TPage& page, std::uint32_t entry, std::uint32_t key) {
-  TPageList& list = ListOf(key);
-  if (SearchesAmong(list, key)) return Keep(page, entry, NearestListed(list, key));
+  if (SearchesAmong(page.list, key)) return Keep(page, entry, NearestListed(page.list, key));
   return Keep(page, entry, EntryOf(finder_->Find(ColorOfKey(key))));
 }
 
@@ -953,9 +952,8 @@ void TColorIndexCache::IndicesOfKeys(const std::uint32_t* keys, std::size_t n, s
   for (const std::size_t k : unknown_) {
     std::uint32_t entry = 0;
     TPage& page = PageOf(keys[k], entry);
-    TPageList& list = ListOf(keys[k]);
-    if (SearchesAmong(list, keys[k])) {
-      indices[k] = Keep(page, entry, NearestListed(list, keys[k]));
+    if (SearchesAmong(page.list, keys[k])) {
+      indices[k] = Keep(page, entry, NearestListed(page.list, keys[k]));
     } else {
       searchedAll_.push_back(k);
       unknownColors_.push_back(ColorOfKey(keys[k]));

@@ -195,35 +195,32 @@ class TColorIndexCache {
   // every channel at once, meet fewer lines. An index other than kMaybeUnknown
   // is known without reading the known bits, on another line.
   static constexpr std::uint8_t kMaybeUnknown = 0xFF;
-  struct TPage {
-    TPage() { index.fill(kMaybeUnknown); }
-    std::array<std::uint8_t, 512> index;
-    std::array<std::uint64_t, 8> known{};
-  };
   // The entries searched for a page's colours (in listed_), listed once
-  // many of its colours were searched: kept apart from the pages, so that
-  // looking up a known colour reads nothing of it.
+  // many of its colours were searched.
   struct TPageList {
     std::uint32_t from = 0;
     std::uint16_t count = 0;
     std::uint16_t searches = 0;  // among all entries, before the list
   };
+  // The list lies next to the known bits: a colour's search reads and
+  // writes nothing else of the page but the line of its index.
+  struct TPage {
+    TPage() { index.fill(kMaybeUnknown); }
+    std::array<std::uint8_t, 512> index;
+    TPageList list;
+    std::array<std::uint64_t, 8> known{};
+  };
   // Colours searched in a page before its entries are listed: listing them
   // costs about as much as searching this many colours among all entries.
   static constexpr std::uint16_t kListedFrom = 16;
-  // The number of the colour's page (by the top 5 bits of each channel).
-  static std::uint32_t PageNumberOf(std::uint32_t key) {
-    return (((key >> 16) >> 3) << 10) | ((((key >> 8) & 0xFFu) >> 3) << 5) | ((key & 0xFFu) >> 3);
-  }
   // The colour's page, and its entry there.
   TPage& PageOf(std::uint32_t key, std::uint32_t& entry) {
     const std::uint32_t r = key >> 16, g = (key >> 8) & 0xFFu, b = key & 0xFFu;
-    std::unique_ptr<TPage>& page = pages_[PageNumberOf(key)];
+    std::unique_ptr<TPage>& page = pages_[((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3)];
     if (!page) page = std::make_unique<TPage>();  // nothing known
     entry = ((r & 4u) << 6) | ((g & 4u) << 5) | ((b & 4u) << 4) | ((r & 3u) << 4) | ((g & 3u) << 2) | (b & 3u);
     return *page;
   }
-  TPageList& ListOf(std::uint32_t key) { return lists_[PageNumberOf(key)]; }
   static bool Known(const TPage& page, std::uint32_t entry) {
     return page.index[entry] != kMaybeUnknown || (page.known[entry >> 6] & (std::uint64_t{1} << (entry & 63))) != 0;
   }
@@ -245,8 +242,7 @@ class TColorIndexCache {
   // The entries searched (all but the left-out one), and their places in the palette.
   std::vector<std::int32_t> red_, green_, blue_;
   std::vector<std::uint8_t> entryOf_;
-  std::vector<std::unique_ptr<TPage>> pages_;  // by PageNumberOf
-  std::vector<TPageList> lists_;                 // by PageNumberOf
+  std::vector<std::unique_ptr<TPage>> pages_;  // by the top 5 bits of each channel
   std::vector<std::uint32_t> listed_;  // entry << 24 | red << 16 | green << 8 | blue
   std::unique_ptr<TNearestColorFinder> finder_;  // among all entries searched
   // Room for IndicesOfKeys: the keys not known yet, those searched among all
