@@ -7,6 +7,7 @@
 #include "tests/imaging/PictureHelpers.h"
 #include "tests/support/BmpTestFiles.h"
 #include "tests/support/ErrorText.h"
+#include "tests/support/GiflibFrames.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestData.h"
 
@@ -633,6 +634,16 @@ TEST(GifFramesFromBitmaps, APaletteInAnotherOrderShowsEachPixelInItsOwnColour) {
     ASSERT_EQ(written.size(), indices.size());
     for (std::size_t i = 0; i < indices.size(); ++i)
       ASSERT_EQ(gif.GlobalTable().ColorOf(written[i]), turned[indices[i]]) << "pixel " << i;
+    // giflib, a reader we did not write, shows the file's second frame alike.
+    const GiflibAnimation file = DecodeWithGiflib(Save(gif));
+    ASSERT_EQ(file.frames.size(), 2u);
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const TColor wanted = turned[indices[static_cast<std::size_t>(y * kWidth + x)]];
+        const std::uint32_t shown = file.frames[1].PixelAt(file.width, x, y);
+        ASSERT_EQ(shown, 0xFF000000u | (GetRValue(wanted) << 16) | (GetGValue(wanted) << 8) | GetBValue(wanted))
+            << x << "," << y;
+      }
   }
 }
 
