@@ -1597,31 +1597,41 @@ struct TRowChanges {
 // pixels are compared with their places sixteen at a time.
 int GatherChanges(const std::uint8_t* row, int width, std::uint8_t* placedColors, TRowChanges& changes,
                   int& keyCount) {
+  std::uint32_t* keys = changes.keys.data();
+  std::int32_t* places = changes.places.data();
+  std::int32_t* lookups = changes.lookups.data();
   std::uint32_t lastKey = 0xFFFFFFFFu;
-  int changed = 0, keys = 0;
-  const auto gather = [&](int x) {
-    const std::size_t at = 3 * static_cast<std::size_t>(x);
-    const std::uint32_t key = PixelKey(row + at, x + 1 == width);
-    if (key != lastKey) {
-      lastKey = key;
-      changes.keys[static_cast<std::size_t>(keys++)] = key;
-    }
-    std::memcpy(placedColors + at, row + at, 3);
-    changes.places[static_cast<std::size_t>(changed)] = x;
-    changes.lookups[static_cast<std::size_t>(changed)] = keys - 1;
+  int changed = 0, keysMade = 0;
+  // Without a branch on whether the key is new: half the changed pixels of
+  // a smooth picture repeat the colour before them, in no pattern.
+  const auto gather = [&](int x, std::uint32_t key) {
+    keys[keysMade] = key;
+    keysMade += key != lastKey ? 1 : 0;
+    lastKey = key;
+    places[changed] = x;
+    lookups[changed] = keysMade - 1;
     ++changed;
   };
   int x = 0;
   for (; x + 16 <= width; x += 16) {
     const std::size_t at = 3 * static_cast<std::size_t>(x);
     for (std::uint64_t differ = ~SamePixels16(row + at, placedColors + at) & kPixelBits; differ != 0;
-         differ &= differ - 1)
-      gather(x + PixelOfBit(differ));
+         differ &= differ - 1) {
+      const int changedX = x + PixelOfBit(differ);
+      gather(changedX, PixelKey(row + 3 * static_cast<std::size_t>(changedX), false));
+    }
   }
   for (; x < width; ++x)
     if (std::memcmp(row + 3 * static_cast<std::size_t>(x), placedColors + 3 * static_cast<std::size_t>(x), 3) != 0)
-      gather(x);
-  keyCount = keys;
+      gather(x, PixelKey(row + 3 * static_cast<std::size_t>(x), x + 1 == width));
+  // The places take the row's colours from its first change to its last
+  // (those between are the same already).
+  if (changed != 0) {
+    const std::size_t from = 3 * static_cast<std::size_t>(places[0]);
+    const std::size_t to = 3 * static_cast<std::size_t>(places[changed - 1] + 1);
+    std::memcpy(placedColors + from, row + from, to - from);
+  }
+  keyCount = keysMade;
   return changed;
 }
 
@@ -1629,15 +1639,16 @@ int GatherChanges(const std::uint8_t* row, int width, std::uint8_t* placedColors
 // before it takes its index. The row's colours are looked up together.
 void MapRow(const std::uint8_t* row, int width, TColorIndexCache& cache, std::uint8_t* out, TRowChanges& work) {
   work.Reserve(width);
+  std::uint32_t* keysOut = work.keys.data();
+  std::int32_t* lookups = work.lookups.data();
   std::uint32_t lastKey = 0xFFFFFFFFu;
   int keys = 0;
   for (int x = 0; x < width; ++x, row += 3) {
     const std::uint32_t key = PixelKey(row, x + 1 == width);
-    if (key != lastKey) {
-      lastKey = key;
-      work.keys[static_cast<std::size_t>(keys++)] = key;
-    }
-    work.lookups[static_cast<std::size_t>(x)] = keys - 1;
+    keysOut[keys] = key;
+    keys += key != lastKey ? 1 : 0;
+    lastKey = key;
+    lookups[x] = keys - 1;
   }
   cache.IndicesOfKeys(work.keys.data(), static_cast<std::size_t>(keys), work.indices.data());
   for (int x = 0; x < width; ++x)

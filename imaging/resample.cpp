@@ -856,6 +856,7 @@ const TBitmap& TSeriesResampler::Scaled(const TBitmap& source, int width, int he
     result.SetPixelFormat(pf24bit);
     result.SetSize(width, height);
     ResampleBitmap(source, result, filter_, support_, false, 0);
+    rewritten_ = Rect(0, 0, width, height);
     return result;
   }
   const bool fresh = !state_ || state_->sourceWidth != source.Width() || state_->sourceHeight != source.Height() ||
@@ -865,7 +866,8 @@ const TBitmap& TSeriesResampler::Scaled(const TBitmap& source, int width, int he
     result.SetPixelFormat(pf24bit);
     result.SetSizeForOverwrite(width, height);
   }
-  if (PassRowsAgain(source, fresh)) PassColumnsAgain(result);
+  rewritten_ = PassRowsAgain(source, fresh) ? PassColumnsAgain(result) : TRect{};
+  if (fresh) rewritten_ = Rect(0, 0, width, height);
   result.Changed();
   return result;
 }
@@ -909,7 +911,7 @@ bool TSeriesResampler::PassRowsAgain(const TBitmap& source, bool fresh) {
   return anyChange;
 }
 
-void TSeriesResampler::PassColumnsAgain(TBitmap& scaled) {
+TRect TSeriesResampler::PassColumnsAgain(TBitmap& scaled) {
   TState& st = *state_;
   const AxisWeights& rows = st.rows;
   const std::size_t blockCount = st.blockCount, words = st.blockWords;
@@ -921,6 +923,8 @@ void TSeriesResampler::PassColumnsAgain(TBitmap& scaled) {
   std::vector<std::uint8_t> lastBlocks((blockCount - blocksInRow) * kBlockChannels);
   std::vector<const std::int16_t*> lines;
   std::vector<TBlockWord> blocks(words);
+  std::size_t lowestBlock = blockCount, blocksEnd = 0;
+  int top = st.targetHeight, bottom = -1;
   for (int y = 0; y < st.targetHeight; ++y) {
     // The blocks that a work row of the row's window changed in.
     const auto [low, high] = st.rowReach[static_cast<std::size_t>(y)];
@@ -948,6 +952,10 @@ void TSeriesResampler::PassColumnsAgain(TBitmap& scaled) {
       // block gives its bytes again, and whole pairs suit the 256-bit kernel.
       std::size_t end = NextBlock(blocks.data(), b, blockCount, false);
       if ((end - b) % 2 != 0 && end < blocksInRow) ++end;
+      lowestBlock = std::min(lowestBlock, b);
+      blocksEnd = std::max(blocksEnd, end);
+      top = std::min(top, y);
+      bottom = y;
       const std::size_t inRow = std::min(end, blocksInRow);
       if (b < inRow) pass(b, inRow, out + b * kBlockChannels);
       if (end > blocksInRow) {
@@ -959,6 +967,10 @@ void TSeriesResampler::PassColumnsAgain(TBitmap& scaled) {
       b = NextBlock(blocks.data(), end, blockCount, true);
     }
   }
+  if (bottom < 0) return TRect{};
+  // The pixels whose channels the blocks hold, in part or whole.
+  const std::size_t endChannel = std::min(blocksEnd * kBlockChannels, rowChannels);
+  return Rect(static_cast<int>(lowestBlock * kBlockChannels / 3), top, static_cast<int>((endChannel + 2) / 3), bottom + 1);
 }
 
 void TSeriesResampler::Start(const TBitmap& source, int targetWidth, int targetHeight) {

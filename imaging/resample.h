@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/Colors.h"
+#include "platform/Geometry.h"
 
 #include <memory>
 
@@ -50,6 +51,10 @@ class TSeriesResampler {
   // The source scaled to width x height (24-bit): a picture the resampler
   // keeps, in which only the blocks that changed are written again.
   const TBitmap& Scaled(const TBitmap& source, int width, int height);
+  // The part of the picture the last Scaled wrote again: outside it the
+  // picture is as the call before left it. All of it after a first call,
+  // one at another size or one scaled whole; empty when nothing changed.
+  TRect Rewritten() const { return rewritten_; }
 
  private:
   struct TState;
@@ -57,11 +62,12 @@ class TSeriesResampler {
   // The horizontal pass again where the source changed; false when nothing did.
   bool PassRowsAgain(const TBitmap& source, bool fresh);
   // The vertical pass again, into the rows of scaled, where a work row of a
-  // target row's window changed.
-  void PassColumnsAgain(TBitmap& scaled);
+  // target row's window changed; the part of scaled written again.
+  TRect PassColumnsAgain(TBitmap& scaled);
 
   TResampleFilter filter_;
   float support_;
   std::unique_ptr<TState> state_;
   std::unique_ptr<TBitmap> scaled_;  // what Scaled gives
+  TRect rewritten_;
 };

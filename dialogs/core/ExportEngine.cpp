@@ -236,7 +236,7 @@ TSize TExportEngine::FrameSize() const {
   return {std::max(Round(scene_.Width * sx), 1), std::max(Round(scene_.Height * sy), 1)};
 }
 
-void TExportEngine::RenderSteps(const std::function<void(std::unique_ptr<TSetOfBitmapsItem>)>& take) {
+void TExportEngine::RenderSteps(const TTakeStep& take) {
   SceneSession session(scene_, settings_.ResampleKind == 0, RequestSceneRecompute);
   PrepareFirstStep();
   ReportLabel(Progress, "Creating Frames...");
@@ -250,6 +250,7 @@ void TExportEngine::RenderSteps(const std::function<void(std::unique_ptr<TSetOfB
   for (int i = 0; i < count && !Cancelled(); ++i) {
     RenderStep(i == 0);
     auto item = std::make_unique<TSetOfBitmapsItem>();
+    TRect changedWithin = Rect(0, 0, size.cx, size.cy);
     if (size.cx == session.Work().Width() && size.cy == session.Work().Height()) {
       // At the scene's own size the frame is the composition as it stands.
       TStageTimer timer(Times.Resample);
@@ -260,6 +261,7 @@ void TExportEngine::RenderSteps(const std::function<void(std::unique_ptr<TSetOfB
       // composition changed: the frame is a copy of it.
       TStageTimer timer(Times.Resample);
       item->Bitmap->CopyImageFrom(series.Scaled(session.Work(), size.cx, size.cy));
+      if (i > 0) changedWithin = series.Rewritten();
     } else {
       item->Bitmap->SetPixelFormat(pf24bit);
       item->Bitmap->SetSize(size.cx, size.cy);
@@ -267,7 +269,7 @@ void TExportEngine::RenderSteps(const std::function<void(std::unique_ptr<TSetOfB
     }
     item->Delay = delay;
     item->Disposal = 0;
-    take(std::move(item));
+    take(std::move(item), changedWithin);
     ReportProgress(Progress, i, count - 1);
   }
 }
@@ -275,7 +277,7 @@ void TExportEngine::RenderSteps(const std::function<void(std::unique_ptr<TSetOfB
 void TExportEngine::CreateFrames() {
   CancelFlag = 0;
   frames_.clear();
-  RenderSteps([this](std::unique_ptr<TSetOfBitmapsItem> item) {
+  RenderSteps([this](std::unique_ptr<TSetOfBitmapsItem> item, const TRect&) {
     item->Bitmap->SaveAndRelease();
     frames_.push_back(std::move(item));
   });
@@ -463,15 +465,16 @@ namespace {
 class TFrameDeltas {
  public:
   // The frame as rendered (the picture its colours count from), then cut to
-  // what changed since the frame before; the first frame stays whole.
-  const TBitmap& Cut(TSetOfBitmapsItem& item) {
+  // what changed since the frame before, which lay within changedWithin; the
+  // first frame stays whole.
+  const TBitmap& Cut(TSetOfBitmapsItem& item, const TRect& changedWithin) {
     TMinGDIBitmap& bitmap = *item.Bitmap;
     if (last_.Empty() || last_.Width() != bitmap.Width() || last_.Height() != bitmap.Height()) {
       CopyWhole(last_, bitmap);
       return last_;
     }
     // Only the changed rectangle differs from the frame before.
-    const TRect changed = ChangedRect(bitmap);
+    const TRect changed = ChangedRect(bitmap, changedWithin);
     if (changed == Rect(0, 0, bitmap.Width(), bitmap.Height())) {
       CopyWhole(last_, bitmap);
     } else if (changed.IsEmpty()) {
@@ -524,13 +527,16 @@ class TFrameDeltas {
 
  private:
   static void CopyWhole(TBitmap& target, const TBitmap& source) { target.CopyImageFrom(source); }
-  TRect ChangedRect(const TBitmap& bitmap) const {
-    const int w = bitmap.Width();
+  TRect ChangedRect(const TBitmap& bitmap, const TRect& within) const {
+    TRect searched;
+    if (!IntersectRect(searched, within, Rect(0, 0, bitmap.Width(), bitmap.Height()))) return Rect(0, 0, 0, 0);
+    const int w = searched.Width();
     const auto bytes = static_cast<std::size_t>(w) * 3;
+    const auto skipped = static_cast<std::size_t>(searched.Left) * 3;
     int left = w, right = -1, top = -1, bottom = -1;
-    for (int y = 0; y < bitmap.Height(); ++y) {
-      const std::uint8_t* a = bitmap.ScanLine(y);
-      const std::uint8_t* b = last_.ScanLine(y);
+    for (int y = searched.Top; y < searched.Bottom; ++y) {
+      const std::uint8_t* a = bitmap.ScanLine(y) + skipped;
+      const std::uint8_t* b = last_.ScanLine(y) + skipped;
       if (std::memcmp(a, b, bytes) == 0) continue;
       if (top < 0) top = y;
       bottom = y;
@@ -542,7 +548,7 @@ class TFrameDeltas {
       if (last != bytes - from) right = static_cast<int>((from + last) / 3);
     }
     if (top < 0) return Rect(0, 0, 0, 0);
-    return Rect(left, top, right + 1, bottom + 1);
+    return Rect(searched.Left + left, top, searched.Left + right + 1, bottom + 1);
   }
   static void CutTo(TMinGDIBitmap& bitmap, const TRect& r, TSetOfBitmapsItem& item) {
     bitmap.CropTo(r);
@@ -610,14 +616,14 @@ bool TExportEngine::CreateReducedFrames() {
   TPaletteReduction holding(kind, colors, custom);
   const bool shared = holding.SharedByAllFrames();
   TFrameDeltas deltas;
-  RenderSteps([&](std::unique_ptr<TSetOfBitmapsItem> item) {
+  RenderSteps([&](std::unique_ptr<TSetOfBitmapsItem> item, const TRect& changedWithin) {
     if (sceneTransparent) ApplySceneTransparency(*item);
     if (!shared) {
       head(std::move(item));
       return;
     }
     TStageTimer timer(Times.Palette);
-    const TBitmap& rendered = deltas.Cut(*item);
+    const TBitmap& rendered = deltas.Cut(*item, changedWithin);
     holding.Add(std::move(item), &rendered);
   });
   if (!shared) finishReduction();

@@ -174,8 +174,11 @@ class TExportEngine {
   void PrepareFirstStep();
   void RenderStep(bool first);
   void ScaleInto(const TBitmap& composed, TBitmap& scaled, double sx, double sy, TSeriesResampler& series);
-  // Renders the steps one by one at the output size and hands each frame on.
-  void RenderSteps(const std::function<void(std::unique_ptr<TSetOfBitmapsItem>)>& take);
+  // Renders the steps one by one at the output size and hands each frame on,
+  // with the part outside which it is the frame before (all of it when that
+  // is not known).
+  using TTakeStep = std::function<void(std::unique_ptr<TSetOfBitmapsItem>, const TRect& changedWithin)>;
+  void RenderSteps(const TTakeStep& take);
   // Renders, reduces and palette-reduces the frames; false when cancelled.
   bool CreateReducedFrames();
   void ApplySceneTransparency(TSetOfBitmapsItem& item) const;

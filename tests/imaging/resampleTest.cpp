@@ -360,6 +360,7 @@ class WideVectors {
 TEST_P(SeriesResampling, EveryFrameIsExactlyWhatScalingItWholeGives) {
   const SeriesCase& c = GetParam();
   TSeriesResampler wide(c.filter, c.support), baseline(c.filter, c.support), kept(c.filter, c.support);
+  TBitmap before;
   for (int n = 0; n < 32; ++n) {
     TBitmap frame, whole, changed, changedBaseline;
     MakeSeriesFrame(frame, c.sourceWidth, c.sourceHeight, n);
@@ -378,6 +379,18 @@ TEST_P(SeriesResampling, EveryFrameIsExactlyWhatScalingItWholeGives) {
     ASSERT_EQ(std::tuple(scaled.Width(), scaled.Height(), scaled.PixelFormat()), std::tuple(c.targetWidth, c.targetHeight, pf24bit));
     ASSERT_EQ(LargestDifference(whole, scaled), 0) << "frame " << n << " (kept picture)";
     ASSERT_EQ(LargestDifference(whole, changedBaseline), 0) << "frame " << n << " (baseline kernels)";
+    // What changed since the frame before lies within the part written again.
+    const TRect rewritten = kept.Rewritten();
+    const TRect picture = Rect(0, 0, c.targetWidth, c.targetHeight);
+    TRect inside;
+    if (!rewritten.IsEmpty()) ASSERT_TRUE(IntersectRect(inside, rewritten, picture) && inside == rewritten) << "frame " << n;
+    if (n == 0) ASSERT_EQ(rewritten, picture);
+    int outside = 0;
+    for (int y = 0; n > 0 && y < c.targetHeight; ++y)
+      for (int x = 0; x < c.targetWidth; ++x)
+        if (whole.Pixel(x, y) != before.Pixel(x, y) && !PtInRect(rewritten, Point(x, y))) ++outside;
+    ASSERT_EQ(outside, 0) << "frame " << n << ": changed pixels outside the part written again";
+    before.CopyImageFrom(whole);
   }
 }
 
