@@ -824,6 +824,9 @@ bool CreatePaletteForBitmaps(int kind, TSetOfBitmaps& frames, int colors, TMaxLo
 
 // ---- Colour indices ----------------------------------------------------------------------
 
+constinit const TColorIndexCache::TChannelPlaces TColorIndexCache::kChannelPlaces =
+    TColorIndexCache::MakeChannelPlaces();
+
 TColorIndexCache::TColorIndexCache(const TPaletteEntry* entries, int count, int except)
     : pages_(std::size_t{1} << 15) {
   count = std::clamp(count, 0, 256);

@@ -213,12 +213,32 @@ class TColorIndexCache {
   // Colours searched in a page before its entries are listed: listing them
   // costs about as much as searching this many colours among all entries.
   static constexpr std::uint16_t kListedFrom = 16;
+  // Of each channel's value, its bits of the page (the top five, above bit
+  // 9) and of the entry: a colour's place is the three added, page << 9 |
+  // entry, in three loads instead of a dozen shifts.
+  struct TChannelPlaces {
+    std::array<std::uint32_t, 256> red, green, blue;
+  };
+  static constexpr TChannelPlaces MakeChannelPlaces() {
+    TChannelPlaces places{};
+    for (std::uint32_t v = 0; v < 256; ++v) {
+      places.red[v] = ((v >> 3) << 19) | ((v & 4u) << 6) | ((v & 3u) << 4);
+      places.green[v] = ((v >> 3) << 14) | ((v & 4u) << 5) | ((v & 3u) << 2);
+      places.blue[v] = ((v >> 3) << 9) | ((v & 4u) << 4) | (v & 3u);
+    }
+    return places;
+  }
+  static const TChannelPlaces kChannelPlaces;
+  static std::uint32_t PlaceOf(std::uint32_t key) {
+    return kChannelPlaces.red[(key >> 16) & 0xFFu] | kChannelPlaces.green[(key >> 8) & 0xFFu] |
+           kChannelPlaces.blue[key & 0xFFu];
+  }
   // The colour's page, and its entry there.
   TPage& PageOf(std::uint32_t key, std::uint32_t& entry) {
-    const std::uint32_t r = key >> 16, g = (key >> 8) & 0xFFu, b = key & 0xFFu;
-    std::unique_ptr<TPage>& page = pages_[((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3)];
+    const std::uint32_t place = PlaceOf(key);
+    std::unique_ptr<TPage>& page = pages_[place >> 9];
     if (!page) page = std::make_unique<TPage>();  // nothing known
-    entry = ((r & 4u) << 6) | ((g & 4u) << 5) | ((b & 4u) << 4) | ((r & 3u) << 4) | ((g & 3u) << 2) | (b & 3u);
+    entry = place & 0x1FFu;
     return *page;
   }
   static bool Known(const TPage& page, std::uint32_t entry) {

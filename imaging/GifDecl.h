@@ -124,8 +124,10 @@ class TCodeTable {
   int NextFree() const { return nextFree_; }
 
  private:
-  // 2 x the codes, so probes stay short.
-  static constexpr std::uint32_t kSlotCount = 16384;
+  // 8 x the codes, so that probes stay short and most pairs missed are
+  // told at the first slot.
+  static constexpr int kSlotBits = 15;
+  static constexpr std::uint32_t kSlotCount = 1u << kSlotBits;
   static constexpr std::uint32_t kSlotMask = kSlotCount - 1;
   // A code never has itself as prefix, so no entry packs to all ones.
   static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
@@ -137,7 +139,7 @@ class TCodeTable {
   }
   // Multiplicative hashing: codes are consecutive, and a plainer hash would
   // pile them up in runs that linear probing walks through.
-  static std::uint32_t Hash(std::uint32_t key) { return (key * 2654435761u) >> (32 - 14); }
+  static std::uint32_t Hash(std::uint32_t key) { return (key * 2654435761u) >> (32 - kSlotBits); }
 
   std::vector<std::uint32_t> slots_;
   // Per prefix code: tag and code of the pair last added or found.
