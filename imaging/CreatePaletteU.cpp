@@ -1621,7 +1621,7 @@ int GatherChanges(const std::uint8_t* row, int width, std::uint8_t* placedColors
     for (std::uint64_t differ = ~SamePixels16(row + at, placedColors + at) & kPixelBits; differ != 0;
          differ &= differ - 1) {
       const int changedX = x + PixelOfBit(differ);
-      gather(changedX, PixelKey(row + 3 * static_cast<std::size_t>(changedX), false));
+      gather(changedX, PixelKey(row + 3 * static_cast<std::size_t>(changedX), changedX + 1 == width));
     }
   }
   for (; x < width; ++x)
