@@ -1578,6 +1578,28 @@ std::uint32_t PixelKey(const std::uint8_t* p, bool last) {
   return key & 0xFFFFFFu;
 }
 
+// The keys of a row's pixels in order, a new one only where the colour
+// differs from the one before. Without a branch on whether it differs: half
+// the pixels of a smooth picture repeat their neighbour, in no pattern a
+// processor could predict.
+class TDistinctKeys {
+ public:
+  explicit TDistinctKeys(std::uint32_t* keys) : keys_(keys) {}
+  // Takes the next pixel's key; returns its place among the keys.
+  int Add(std::uint32_t key) {
+    keys_[count_] = key;
+    count_ += key != last_ ? 1 : 0;
+    last_ = key;
+    return count_ - 1;
+  }
+  int Count() const { return count_; }
+
+ private:
+  std::uint32_t* keys_;
+  int count_ = 0;
+  std::uint32_t last_ = 0xFFFFFFFFu;  // no key: keys have 24 bits
+};
+
 // The pixels of a row that differ from the colours last mapped at their
 // places, and the distinct colours among them to look up.
 struct TRowChanges {
@@ -1600,33 +1622,25 @@ struct TRowChanges {
 // pixels are compared with their places sixteen at a time.
 int GatherChanges(const std::uint8_t* row, int width, std::uint8_t* placedColors, TRowChanges& changes,
                   int& keyCount) {
-  std::uint32_t* keys = changes.keys.data();
+  TDistinctKeys keys(changes.keys.data());
   std::int32_t* places = changes.places.data();
   std::int32_t* lookups = changes.lookups.data();
-  std::uint32_t lastKey = 0xFFFFFFFFu;
-  int changed = 0, keysMade = 0;
-  // Without a branch on whether the key is new: half the changed pixels of
-  // a smooth picture repeat the colour before them, in no pattern.
-  const auto gather = [&](int x, std::uint32_t key) {
-    keys[keysMade] = key;
-    keysMade += key != lastKey ? 1 : 0;
-    lastKey = key;
+  int changed = 0;
+  const auto gather = [&](int x) {
     places[changed] = x;
-    lookups[changed] = keysMade - 1;
+    lookups[changed] = keys.Add(PixelKey(row + 3 * static_cast<std::size_t>(x), x + 1 == width));
     ++changed;
   };
   int x = 0;
   for (; x + 16 <= width; x += 16) {
     const std::size_t at = 3 * static_cast<std::size_t>(x);
     for (std::uint64_t differ = ~SamePixels16(row + at, placedColors + at) & kPixelBits; differ != 0;
-         differ &= differ - 1) {
-      const int changedX = x + PixelOfBit(differ);
-      gather(changedX, PixelKey(row + 3 * static_cast<std::size_t>(changedX), changedX + 1 == width));
-    }
+         differ &= differ - 1)
+      gather(x + PixelOfBit(differ));
   }
   for (; x < width; ++x)
     if (std::memcmp(row + 3 * static_cast<std::size_t>(x), placedColors + 3 * static_cast<std::size_t>(x), 3) != 0)
-      gather(x, PixelKey(row + 3 * static_cast<std::size_t>(x), x + 1 == width));
+      gather(x);
   // The places take the row's colours from its first change to its last
   // (those between are the same already).
   if (changed != 0) {
@@ -1634,7 +1648,7 @@ int GatherChanges(const std::uint8_t* row, int width, std::uint8_t* placedColors
     const std::size_t to = 3 * static_cast<std::size_t>(places[changed - 1] + 1);
     std::memcpy(placedColors + from, row + from, to - from);
   }
-  keyCount = keysMade;
+  keyCount = keys.Count();
   return changed;
 }
 
@@ -1642,18 +1656,10 @@ int GatherChanges(const std::uint8_t* row, int width, std::uint8_t* placedColors
 // before it takes its index. The row's colours are looked up together.
 void MapRow(const std::uint8_t* row, int width, TColorIndexCache& cache, std::uint8_t* out, TRowChanges& work) {
   work.Reserve(width);
-  std::uint32_t* keysOut = work.keys.data();
+  TDistinctKeys keys(work.keys.data());
   std::int32_t* lookups = work.lookups.data();
-  std::uint32_t lastKey = 0xFFFFFFFFu;
-  int keys = 0;
-  for (int x = 0; x < width; ++x, row += 3) {
-    const std::uint32_t key = PixelKey(row, x + 1 == width);
-    keysOut[keys] = key;
-    keys += key != lastKey ? 1 : 0;
-    lastKey = key;
-    lookups[x] = keys - 1;
-  }
-  cache.IndicesOfKeys(work.keys.data(), static_cast<std::size_t>(keys), work.indices.data());
+  for (int x = 0; x < width; ++x, row += 3) lookups[x] = keys.Add(PixelKey(row, x + 1 == width));
+  cache.IndicesOfKeys(work.keys.data(), static_cast<std::size_t>(keys.Count()), work.indices.data());
   for (int x = 0; x < width; ++x)
     out[x] = work.indices[static_cast<std::size_t>(work.lookups[static_cast<std::size_t>(x)])];
 }

@@ -261,7 +261,7 @@ void TExportEngine::RenderSteps(const TTakeStep& take) {
       // composition changed: the frame is a copy of it.
       TStageTimer timer(Times.Resample);
       item->Bitmap->CopyImageFrom(series.Scaled(session.Work(), size.cx, size.cy));
-      if (i > 0) changedWithin = series.Rewritten();
+      changedWithin = series.Rewritten();
     } else {
       item->Bitmap->SetPixelFormat(pf24bit);
       item->Bitmap->SetSize(size.cx, size.cy);
