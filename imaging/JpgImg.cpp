@@ -1,5 +1,6 @@
 #include "imaging/JpgImg.h"
 
+#include "imaging/BmpStreamErrors.h"
 #include "imaging/rdbmp.h"
 #include "imaging/wrbmp.h"
 
@@ -15,18 +16,9 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
-const char* const SJpegFileWrite = "Output file write error --- out of disk space?";
-const char* const SJpegInputEOF = "Premature end of input file";
-const char* const SJpegBmpColormap = "Unsupported BMP colormap format";
-const char* const SJpegBmpBadDepth = "Only 8- and 24-bit BMP files are supported";
-const char* const SJpegBmpBadHeader = "Invalid BMP file: bad header length";
-const char* const SJpegBmpBadPlanes = "Invalid BMP file: biPlanes not equal to 1";
-const char* const SJpegBmpColorSpace = "BMP output must be grayscale or RGB";
-const char* const SJpegBmpCompressed = "Sorry, compressed BMPs not yet supported";
-const char* const SJpegBmpNotBmp = "Not a BMP file - does not start with BM";
-const char* const SJpegBmpColormapSize = "Output file format cannot handle %d colormap entries";
-const char* const SJpegBmpEmpty = "Empty BMP image";
-const char* const SJpegImageTooLarge = "The image is too large for the JPEG bridge";
+const char* const SJpegFileWrite = SBmpFileWrite;
+const char* const SJpegInputEOF = SBmpInputEOF;
+const char* const SJpegImageTooLarge = SBmpImageTooLarge;
 const char* const SJpegWarnings = "There are warnings";
 const char* const SJpegTooManyScans = "Too many scans in the JPEG file";
 
@@ -471,9 +463,12 @@ void DecodeAllRows(TDecodeSessionOwner& owner, int progressStep, const TJPEGProg
   if (warnings != 0) throw EJPEGException(SJpegWarnings);
 }
 
+// The component reports the BMP bridge's errors as its own, with their texts.
+[[noreturn]] void RaiseAsJpegError(const EBmpStreamException& error) { throw EJPEGException(error.Message()); }
+
 // A bitmap of the output's size and format, with the colour table of an
 // 8-bit output.
-std::unique_ptr<TBitmap> OutputBitmap(const TBmpOutputInfo& info) {
+std::unique_ptr<TBitmap> OutputBitmap(const TBmpOutputInfo& info) try {
   auto picture = std::make_unique<TBitmap>();
   if (BmpBitsPerPixelFor(info) == 8) {
     picture->SetPixelFormat(pf8bit);
@@ -485,12 +480,14 @@ std::unique_ptr<TBitmap> OutputBitmap(const TBmpOutputInfo& info) {
   }
   picture->SetSize(info.width, info.height);
   return picture;
+} catch (const EBmpStreamException& error) {
+  RaiseAsJpegError(error);
 }
 
 }  // namespace
 
 void DecodeJPEGToBMP(const std::uint8_t* jpeg, std::int64_t size, const TJPEGDecodeOptions& options, TStream& bmp,
-                     int progressStep, const TJPEGProgressReport& progress) {
+                     int progressStep, const TJPEGProgressReport& progress) try {
   TDecodeSessionOwner owner;
   StartDecoding(owner, jpeg, size, options, false);
   const jpeg_decompress_struct& cinfo = owner.session->cinfo;
@@ -504,6 +501,8 @@ void DecodeJPEGToBMP(const std::uint8_t* jpeg, std::int64_t size, const TJPEGDec
       },
       [&](JSAMPROW* rows, int count) { writer.PutPixelRows(rows, count); });
   writer.FinishOutput();
+} catch (const EBmpStreamException& error) {
+  RaiseAsJpegError(error);
 }
 
 std::unique_ptr<TBitmap> DecodeJPEGToBitmap(const std::uint8_t* jpeg, std::int64_t size,
@@ -522,7 +521,7 @@ std::unique_ptr<TBitmap> DecodeJPEGToBitmap(const std::uint8_t* jpeg, std::int64
 }
 
 void EncodeBMPToJPEG(TStream& bmp, const TJPEGEncodeOptions& options, TStream& out, int progressStep,
-                     const TJPEGProgressReport& progress) {
+                     const TJPEGProgressReport& progress) try {
   TBmpStreamReader reader(bmp);
   TEncodeSessionOwner owner;
   TEncodeSession* s = owner.session.get();
@@ -542,6 +541,8 @@ void EncodeBMPToJPEG(TStream& bmp, const TJPEGEncodeOptions& options, TStream& o
   if (!EncodeFinish(s)) owner.Fail();
   const auto written = static_cast<std::int64_t>(s->dest.size);
   if (out.Write(s->dest.buffer, written) != written) throw EJPEGException(SJpegFileWrite);
+} catch (const EBmpStreamException& error) {
+  RaiseAsJpegError(error);
 }
 
 bool IsJpegFileName(const std::string& fileName) {

@@ -19,19 +19,11 @@ class EJPEGException : public Exception {
   using Exception::Exception;
 };
 
-// Texts of the BMP bridge (the numbers of libjpeg's add-on table in brackets)
-// and the component.
+// Texts of the component (the numbers of libjpeg's add-on table in brackets).
+// The BMP bridge's own texts are in imaging/BmpStreamErrors.h; the component
+// raises them as EJPEGException too.
 extern const char* const SJpegFileWrite;        // (36) "Output file write error --- out of disk space?"
 extern const char* const SJpegInputEOF;         // (42) "Premature end of input file"
-extern const char* const SJpegBmpColormap;      // (121) "Unsupported BMP colormap format"
-extern const char* const SJpegBmpBadDepth;      // (122) "Only 8- and 24-bit BMP files are supported"
-extern const char* const SJpegBmpBadHeader;     // (123) "Invalid BMP file: bad header length"
-extern const char* const SJpegBmpBadPlanes;     // (124) "Invalid BMP file: biPlanes not equal to 1"
-extern const char* const SJpegBmpColorSpace;    // (125) "BMP output must be grayscale or RGB"
-extern const char* const SJpegBmpCompressed;    // (126) "Sorry, compressed BMPs not yet supported"
-extern const char* const SJpegBmpNotBmp;        // (127) "Not a BMP file - does not start with BM"
-extern const char* const SJpegBmpColormapSize;  // (134) "Output file format cannot handle %d colormap entries"
-extern const char* const SJpegBmpEmpty;         // "Empty BMP image"
 extern const char* const SJpegImageTooLarge;    // an image beyond the bridge's pixel limit
 extern const char* const SJpegWarnings;         // "There are warnings"
 extern const char* const SJpegTooManyScans;     // a progressive file of more than 1,000 scans

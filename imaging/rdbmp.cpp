@@ -1,6 +1,6 @@
 #include "imaging/rdbmp.h"
 
-#include "imaging/JpgImg.h"
+#include "imaging/BmpStreamErrors.h"
 #include "imaging/wrbmp.h"
 #include "platform/Streams.h"
 
@@ -15,19 +15,19 @@ std::uint32_t Long(const std::uint8_t* p) { return Word(p) | (Word(p + 2) << 16)
 
 void TBmpStreamReader::ReadExactly(void* buffer, std::int64_t count) {
   if (count <= 0) return;
-  if (source_.Read(buffer, count) != count) throw EJPEGException(SJpegInputEOF);
+  if (source_.Read(buffer, count) != count) throw EBmpStreamException(SBmpInputEOF);
 }
 
 TBmpStreamReader::TBmpStreamReader(TStream& source) : source_(source) {
   std::uint8_t fileHeader[14];
   ReadExactly(fileHeader, 14);
-  if (fileHeader[0] != 'B' || fileHeader[1] != 'M') throw EJPEGException(SJpegBmpNotBmp);
+  if (fileHeader[0] != 'B' || fileHeader[1] != 'M') throw EBmpStreamException(SBmpNotBmp);
   const std::int64_t dataOffset = Long(fileHeader + 10);
 
   std::uint8_t info[64];
   ReadExactly(info, 4);
   const std::uint32_t headerSize = Long(info);
-  if (headerSize != 12 && headerSize != 40 && headerSize != 64) throw EJPEGException(SJpegBmpBadHeader);
+  if (headerSize != 12 && headerSize != 40 && headerSize != 64) throw EBmpStreamException(SBmpBadHeader);
   ReadExactly(info + 4, headerSize - 4);
 
   std::int64_t width = 0;
@@ -52,24 +52,24 @@ TBmpStreamReader::TBmpStreamReader(TStream& source) : source_(source) {
     const auto yPelsPerMeter = static_cast<std::int32_t>(Long(info + 28));
     colorsUsed = Long(info + 32);
     entrySize = 4;
-    if (compression != 0) throw EJPEGException(SJpegBmpCompressed);
+    if (compression != 0) throw EBmpStreamException(SBmpCompressed);
     if (xPelsPerMeter > 0 && yPelsPerMeter > 0) {
       densityUnit_ = 2;  // dots per centimetre
       xDensity_ = xPelsPerMeter / 100;
       yDensity_ = yPelsPerMeter / 100;
     }
   }
-  if (bits_ != 8 && bits_ != 24) throw EJPEGException(SJpegBmpBadDepth);
-  if (planes != 1) throw EJPEGException(SJpegBmpBadPlanes);
-  if (width <= 0 || height <= 0) throw EJPEGException(SJpegBmpEmpty);
-  if (width * height > kMaxBmpBridgePixels) throw EJPEGException(SJpegImageTooLarge);
+  if (bits_ != 8 && bits_ != 24) throw EBmpStreamException(SBmpBadDepth);
+  if (planes != 1) throw EBmpStreamException(SBmpBadPlanes);
+  if (width <= 0 || height <= 0) throw EBmpStreamException(SBmpEmpty);
+  if (width * height > kMaxBmpBridgePixels) throw EBmpStreamException(SBmpImageTooLarge);
   width_ = static_cast<std::int32_t>(width);
   height_ = static_cast<std::int32_t>(height);
 
   std::int64_t paletteBytes = 0;
   if (bits_ == 8) {
     if (headerSize == 12 || colorsUsed == 0) colorsUsed = 256;
-    if (colorsUsed > 256) throw EJPEGException(SJpegBmpColormap);
+    if (colorsUsed > 256) throw EBmpStreamException(SBmpColormap);
     paletteBytes = static_cast<std::int64_t>(colorsUsed) * entrySize;
     std::vector<std::uint8_t> table(static_cast<std::size_t>(paletteBytes));
     ReadExactly(table.data(), paletteBytes);
@@ -80,13 +80,13 @@ TBmpStreamReader::TBmpStreamReader(TStream& source) : source_(source) {
     }
   }
   const std::int64_t padding = dataOffset - (14 + headerSize + paletteBytes);
-  if (padding < 0) throw EJPEGException(SJpegBmpBadHeader);
-  if (padding > source_.Remaining()) throw EJPEGException(SJpegInputEOF);
+  if (padding < 0) throw EBmpStreamException(SBmpBadHeader);
+  if (padding > source_.Remaining()) throw EBmpStreamException(SBmpInputEOF);
   source_.Seek(padding, TSeekOrigin::soCurrent);
 
   rowBytes_ = (width * (bits_ / 8) + 3) & ~std::int64_t{3};
   // Checked against what remains before anything of that size is allocated.
-  if (rowBytes_ * height > source_.Remaining()) throw EJPEGException(SJpegInputEOF);
+  if (rowBytes_ * height > source_.Remaining()) throw EBmpStreamException(SBmpInputEOF);
   rows_.resize(static_cast<std::size_t>(rowBytes_ * height));
   ReadExactly(rows_.data(), rowBytes_ * height);
 }

@@ -11,7 +11,7 @@ class TStream;
 
 class TBmpStreamReader {
  public:
-  // Reads the headers, the colour table and every row. Raises EJPEGException
+  // Reads the headers, the colour table and every row. Raises EBmpStreamException
   // with the bridge's texts: "Not a BMP file - does not start with BM",
   // "Invalid BMP file: bad header length", "Sorry, compressed BMPs not yet
   // supported", "Only 8- and 24-bit BMP files are supported", "Invalid BMP

@@ -1,6 +1,6 @@
 #include "imaging/wrbmp.h"
 
-#include "imaging/JpgImg.h"
+#include "imaging/BmpStreamErrors.h"
 #include "platform/Streams.h"
 
 #include <cstring>
@@ -23,14 +23,14 @@ void PutLong(std::vector<std::uint8_t>& out, std::uint32_t v) {
 
 int BmpBitsPerPixelFor(const TBmpOutputInfo& info) {
   using Space = TBmpOutputInfo::TColorSpace;
-  if (info.colorSpace != Space::Grayscale && info.colorSpace != Space::RGB) throw EJPEGException(SJpegBmpColorSpace);
+  if (info.colorSpace != Space::Grayscale && info.colorSpace != Space::RGB) throw EBmpStreamException(SBmpColorSpace);
   const bool paletted = info.colorMapped || info.colorSpace == Space::Grayscale;
   if (paletted && info.colorMap.size() > 256)
-    throw EJPEGException(FormatStr(SJpegBmpColormapSize, static_cast<int>(info.colorMap.size())));
+    throw EBmpStreamException(FormatStr(SBmpColormapSize, static_cast<int>(info.colorMap.size())));
   const int expectedComponents = paletted ? 1 : 3;
-  if (info.components != expectedComponents) throw EJPEGException(SJpegBmpColorSpace);
+  if (info.components != expectedComponents) throw EBmpStreamException(SBmpColorSpace);
   const std::int64_t pixels = static_cast<std::int64_t>(info.width) * info.height;
-  if (info.width <= 0 || info.height <= 0 || pixels > kMaxBmpBridgePixels) throw EJPEGException(SJpegImageTooLarge);
+  if (info.width <= 0 || info.height <= 0 || pixels > kMaxBmpBridgePixels) throw EBmpStreamException(SBmpImageTooLarge);
   return paletted ? 8 : 24;
 }
 
@@ -109,7 +109,7 @@ void TBmpStreamWriter::FinishOutput() {
     memory->SetPosition(0);
   }
   auto write = [this](const std::uint8_t* data, std::int64_t count) {
-    if (target_.Write(data, count) != count) throw EJPEGException(SJpegFileWrite);
+    if (target_.Write(data, count) != count) throw EBmpStreamException(SBmpFileWrite);
   };
   write(headers.data(), static_cast<std::int64_t>(headers.size()));
   // Rows never handed over are written as zeros.

@@ -33,7 +33,7 @@ constexpr std::int64_t kMaxBmpBridgePixels = std::int64_t{1} << 26;
 
 // The bits per pixel a BMP of that output takes (8 for colour-mapped or
 // grayscale output, 24 for RGB), after the checks the writer makes: raises
-// EJPEGException "BMP output must be grayscale or RGB" for other colour
+// EBmpStreamException "BMP output must be grayscale or RGB" for other colour
 // spaces or component counts, "Output file format cannot handle %d colormap
 // entries" for maps of more than 256 entries, and the bridge's size error.
 int BmpBitsPerPixelFor(const TBmpOutputInfo& info);
@@ -43,7 +43,7 @@ std::vector<std::array<std::uint8_t, 3>> BmpColorTableFor(const TBmpOutputInfo& 
 
 class TBmpStreamWriter {
  public:
-  // Starts the output: raises EJPEGException "BMP output must be grayscale or
+  // Starts the output: raises EBmpStreamException "BMP output must be grayscale or
   // RGB" for other colour spaces and "Output file format cannot handle %d
   // colormap entries" for maps of more than 256 entries.
   TBmpStreamWriter(TStream& target, const TBmpOutputInfo& info);
@@ -51,7 +51,7 @@ class TBmpStreamWriter {
   // Takes count rows of width * components samples each, top row first.
   void PutPixelRows(const std::uint8_t* const* rows, int count);
   // Writes the file. A memory stream target is first sized to the file and
-  // written from position 0; a short write raises EJPEGException "Output
+  // written from position 0; a short write raises EBmpStreamException "Output
   // file write error --- out of disk space?".
   void FinishOutput();
 

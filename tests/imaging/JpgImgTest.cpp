@@ -167,6 +167,21 @@ TEST(JpegDamagedData, NonJpegBytesRaiseTheLibraryMessage) {
   EXPECT_EQ(image.JPEGBytes().size(), 0u);
 }
 
+TEST(JpegDamagedData, ADamagedBmpIsTheComponentsErrorWithTheBridgesText) {
+  // Callers of the component catch EJPEGException alone, whatever part failed.
+  TMemoryStream notBmp;
+  notBmp.WriteBuffer("XM", 2);
+  notBmp.SetPosition(0);
+  TMemoryStream jpeg;
+  EXPECT_EQ(ErrorText<EJPEGException>([&] { EncodeBMPToJPEG(notBmp, TJPEGEncodeOptions{}, jpeg); }),
+            "Premature end of input file");
+  notBmp.SetSize(0);
+  notBmp.WriteBuffer(std::string(64, 'X').data(), 64);
+  notBmp.SetPosition(0);
+  EXPECT_EQ(ErrorText<EJPEGException>([&] { EncodeBMPToJPEG(notBmp, TJPEGEncodeOptions{}, jpeg); }),
+            "Not a BMP file - does not start with BM");
+}
+
 TEST(JpegDamagedData, CorruptJpegRaisesEJPEGException) {
   Bytes jpeg = EncodeGradient(16, 16);
   const long sof = FindMarker(jpeg, 0xC0);

@@ -1,4 +1,4 @@
-#include "imaging/JpgImg.h"
+#include "imaging/BmpStreamErrors.h"
 #include "imaging/rdbmp.h"
 #include "platform/Streams.h"
 #include "tests/support/BmpTestFiles.h"
@@ -44,7 +44,7 @@ struct Reader {
 };
 
 std::string ReadMessage(const std::string& file) {
-  return ErrorText<EJPEGException>([&] { Reader r(file); });
+  return ErrorText<EBmpStreamException>([&] { Reader r(file); });
 }
 
 }  // namespace
@@ -103,7 +103,7 @@ TEST(BmpStreamReaderErrors, TruncatedAnywhereIsPrematureEnd) {
 TEST(BmpStreamReaderErrors, HugeStatedSizesAreRefusedBeforeAllocating) {
   std::string file = MakeBmp({});  // a small file whose header claims a huge image
   file.replace(18, 8, Le32(60000) + Le32(60000));
-  EXPECT_EQ(ReadMessage(file), SJpegImageTooLarge);
+  EXPECT_EQ(ReadMessage(file), SBmpImageTooLarge);
   file.replace(22, 4, Le32(100));
   EXPECT_EQ(ReadMessage(file), "Premature end of input file");
 }

@@ -1,4 +1,4 @@
-#include "imaging/JpgImg.h"
+#include "imaging/BmpStreamErrors.h"
 #include "imaging/wrbmp.h"
 #include "platform/Streams.h"
 #include "tests/support/BmpTestFiles.h"
@@ -35,7 +35,7 @@ std::string Written(const TBmpOutputInfo& info, const std::vector<std::vector<st
 
 std::string MessageOf(const TBmpOutputInfo& info) {
   TMemoryStream out;
-  return ErrorText<EJPEGException>([&] { TBmpStreamWriter w(out, info); });
+  return ErrorText<EBmpStreamException>([&] { TBmpStreamWriter w(out, info); });
 }
 
 }  // namespace
@@ -77,10 +77,10 @@ TEST(BmpStreamWriterErrors, TextsOfTheBridge) {
   big.colorMapped = true;
   big.colorMap.resize(300);
   EXPECT_EQ(MessageOf(big), "Output file format cannot handle 300 colormap entries");
-  EXPECT_EQ(MessageOf(Info(70000, 70000)), SJpegImageTooLarge);
+  EXPECT_EQ(MessageOf(Info(70000, 70000)), SBmpImageTooLarge);
   std::uint8_t nothing[1] = {0};
   TReadOnlyMemoryStream readOnly(nothing, 1);
-  EXPECT_EQ(ErrorText<EJPEGException>([&] {
+  EXPECT_EQ(ErrorText<EBmpStreamException>([&] {
               TBmpStreamWriter w(readOnly, Info(1, 1));
               w.FinishOutput();
             }),
