@@ -1,4 +1,6 @@
 #include "platform/Messages.h"
+#include "scene/AnimationImport.h"
+#include "scene/Sprite.h"
 #include "scene/Sounds.h"
 #include "tests/scene/ProjectTestSupport.h"
 #include "tests/support/AviTestFiles.h"
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 
 namespace {
 
@@ -117,11 +120,12 @@ TEST_F(AnimationImport, ADelayBelowFiveCountsAsFiveAndAnImageSpansAtLeastOneStep
   EXPECT_EQ(other.Sprite(0).Frame(0).Duration(), 1) << "without a step time the duration stays";
 }
 
-TEST_F(AnimationImport, ImagesNotRemovedStayUntilStep1000AndTheSceneCoversEveryOffsetPlusSize) {
+TEST_F(AnimationImport, ImagesNotRemovedStayUntilTheScenesEndAndTheSceneCoversEveryOffsetPlusSize) {
   // The first image is also transparent: the background takes its colour.
   scene.ImportAnimation(WriteGif(dir, {{clLime, 10, 1, 0, 0, true}, {clBlue, 10, 2, 20, 5}}), 0, 0);
   ASSERT_EQ(scene.SpriteCount(), 2);
-  EXPECT_EQ(scene.Sprite(0).Interval(0).EndStep, 1000);
+  EXPECT_EQ(scene.Sprite(0).Interval(0).EndStep, 2);
+  EXPECT_EQ(scene.StepCount, 2);
   EXPECT_EQ(scene.Sprite(1).Interval(0).StartStep, 2);
   const TMovingStep& hold = scene.Sprite(1).Motion().Step(0);
   EXPECT_DOUBLE_EQ(hold.StartX, 20);
@@ -205,18 +209,19 @@ TEST_F(AnimationImport, EachImageSpansItsDelayInStepsSoTheSceneLastsAsLongAsTheF
     int start = 1;
     for (int i = 0; i < imported.SpriteCount(); ++i) {
       const int steps = std::max(1, static_cast<int>(std::lround(reference.frames[i].delayCs * 10.0 / interval)));
-      const TStartAndFinish& shown = imported.Sprite(i).Interval(0);
-      EXPECT_EQ(std::pair(shown.StartStep, shown.EndStep), std::pair(start, start + steps - 1))
-          << "image " << i << " at " << interval << " ms";
+      // gifsicle leaves the disposal unspecified: each image stays to the end.
+      EXPECT_EQ(imported.Sprite(i).Interval(0).StartStep, start) << "image " << i << " at " << interval << " ms";
+      EXPECT_EQ(imported.Sprite(i).Frame(0).Duration(), steps) << "image " << i << " at " << interval << " ms";
       start += steps;
     }
     EXPECT_EQ(imported.StepCount, start - 1) << interval;
+    EXPECT_EQ(imported.Sprite(0).Interval(0).EndStep, imported.StepCount) << interval;
   }
   scene.Timer().SetInterval(50);
   scene.ImportAnimation(path, 0, 4);
   // 100 hundredths of a second are 20 steps of 50 ms.
   EXPECT_EQ(scene.StepCount, 20);
-  EXPECT_EQ(std::pair(scene.Sprite(3).Interval(0).StartStep, scene.Sprite(3).Interval(0).EndStep), std::pair(13, 20));
+  EXPECT_EQ(scene.Sprite(3).Interval(0).StartStep, 13);
 }
 
 TEST_F(AnimationImport, ATrailingCommentIsNoImageAndAZeroWideImageIsRefused) {
@@ -244,7 +249,7 @@ TEST_F(AnimationImport, AnAviBecomesOneSpriteOfClipFramesAndSetsTheStepTime) {
   EXPECT_EQ(sprite.Frame(3).TransparentColor(), 0xFFFFFFu);
   EXPECT_EQ(sprite.Motion().StepCount(), 1);
   EXPECT_EQ(scene.Timer().Interval(), 100);
-  EXPECT_EQ(scene.StepCount, 11);
+  EXPECT_EQ(scene.StepCount, 10);
   EXPECT_EQ(std::pair(scene.Width, scene.Height), std::pair(8, 6));
   EXPECT_TRUE(scene.Sounds.empty());
   EXPECT_EQ(progress.front(), P(0, 1));
@@ -296,5 +301,151 @@ TEST_F(AnimationImport, AClipLargerThanTheMemoryAsksFirst) {
   EXPECT_EQ(scene.Failed, 0);
   EXPECT_EQ(scene.Sprite(0).FrameCount(), 10);
 }
+
+// ---- Played as viewers play the file ---------------------------------------------------------------------
+
+// Where the step's picture differs from giflib's frame: transparent exactly
+// where giflib's is, the same colour elsewhere.
+std::string DifferencesFromGiflib(const TAnimatedScene& scene, const TBitmap& shown, const GiflibAnimation& reference,
+                                  const GiflibFrame& expected) {
+  if (std::pair(shown.Width(), shown.Height()) != std::pair(reference.width, reference.height)) return "another size";
+  std::ostringstream out;
+  int differing = 0;
+  for (int y = 0; y < reference.height; ++y)
+    for (int x = 0; x < reference.width; ++x) {
+      const TColor ours = shown.Pixel(x, y);
+      const bool oursTransparent = scene.TransparentBackground != 0 && ours == scene.TransparentColor;
+      const std::uint32_t theirs = expected.PixelAt(reference.width, x, y);
+      const bool theirsTransparent = (theirs >> 24) == 0;
+      const TColor theirColor = RGB((theirs >> 16) & 0xFF, (theirs >> 8) & 0xFF, theirs & 0xFF);
+      if (oursTransparent == theirsTransparent && (oursTransparent || ours == theirColor)) continue;
+      if (differing++ < 3)
+        out << " (" << x << "," << y << "): ours " << std::hex << ours << (oursTransparent ? " transparent" : "")
+            << ", giflib " << theirColor << (theirsTransparent ? " transparent" : "") << std::dec;
+    }
+  return differing == 0 ? "" : std::to_string(differing) + " pixels differ:" + out.str();
+}
+
+// The scene as a project file.
+std::string ProjectBytes(TAnimatedScene& scene) {
+  SaveVersion = kNewestFormatVersion;
+  TMemoryStream stream;
+  scene.SaveToStream(stream, 0, 1024);
+  return StreamBytes(stream);
+}
+
+struct OpenedGif {
+  const char* file;
+  int extraSprites;  // pictures of what is left where an image empties its place over earlier ones
+};
+void PrintTo(const OpenedGif& gif, std::ostream* os) { *os << gif.file; }
+
+class GifOpenedAsScene : public testing::TestWithParam<OpenedGif> {};
+
+TEST_P(GifOpenedAsScene, EveryStepShowsWhatGiflibShowsThenAndSoDoesTheSavedProject) {
+  const std::string path = TestDataPath(std::string("gif/") + GetParam().file);
+  const GiflibAnimation reference = DecodeWithGiflib(path);
+  // At 10 ms a step, each image shows for its delay in hundredths, at least 5.
+  std::vector<std::size_t> imageAt{0};
+  for (std::size_t i = 0; i < reference.frames.size(); ++i)
+    imageAt.insert(imageAt.end(), static_cast<std::size_t>(std::max(reference.frames[i].delayCs, 5)), i);
+  TAnimatedScene scene;
+  scene.Timer().SetInterval(10);
+  scene.ImportAnimation(path, 0, 0);
+  ASSERT_EQ(scene.Failed, 0);
+  ASSERT_EQ(scene.StepCount, static_cast<int>(imageAt.size()) - 1);
+  EXPECT_EQ(scene.SpriteCount(), static_cast<int>(reference.frames.size()) + GetParam().extraSprites);
+  const std::string saved = ProjectBytes(scene);
+  TAnimatedScene reopened;
+  ReadScene(reopened, saved);
+  ASSERT_EQ(reopened.Failed, 0) << reopened.LoadErrorText;
+  ASSERT_EQ(reopened.StepCount, scene.StepCount);
+  for (TAnimatedScene* played : {&scene, &reopened}) {
+    played->Rewind();
+    for (int step = 1; step <= scene.StepCount; ++step) {
+      played->NextFrame();
+      ASSERT_EQ(DifferencesFromGiflib(*played, played->CompositionBitmap, reference, reference.frames[imageAt[step]]),
+                "")
+          << "step " << step << (played == &reopened ? " of the reopened project" : "");
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FilesOfOtherEncoders, GifOpenedAsScene,
+    testing::Values(OpenedGif{"unspecified-disposal.gif", 0}, OpenedGif{"background-clears.gif", 2},
+                    OpenedGif{"magick-disposals.gif", 1}, OpenedGif{"uncovered-screen.gif", 0},
+                    OpenedGif{"long-run.gif", 0}, OpenedGif{"reused-key.gif", 0}, OpenedGif{"dispose-opaque.gif", 0},
+                    OpenedGif{"optimized-margins.gif", 0}, OpenedGif{"whole-frames.gif", 0},
+                    OpenedGif{"ffmpeg-card.gif", 0}, OpenedGif{"delays.gif", 0}));
+
+// File Open and Insert > Image give an image the same steps.
+TEST(GifDelays, BothWaysInAGifGiveAnImageRoundDelayOverStepStepsAtLeastOne) {
+  TempDir dir;
+  const std::vector<int> delays{0, 3, 5, 7, 10, 14, 15, 25, 130};
+  std::vector<TColor> colors(delays.size(), clRed);
+  const std::string path = dir.File("delays.gif");
+  MakeGif(colors, delays)->SaveToFile(path);
+  for (const int step : {10, 20, 30, 50, 70, 100}) {
+    TAnimatedScene opened, inserted;
+    opened.Timer().SetInterval(step);
+    inserted.Timer().SetInterval(step);
+    opened.ImportAnimation(path, 0, 0);
+    TSprite sprite(&inserted);
+    ASSERT_EQ(sprite.AddPictureFile(path, false, 0, -1, -1, false), static_cast<int>(delays.size()) - 1);
+    for (std::size_t i = 0; i < delays.size(); ++i) {
+      const int expected = std::max(1, static_cast<int>(std::nearbyint(std::max(delays[i], 5) * 10.0 / step)));
+      EXPECT_EQ(opened.Sprite(static_cast<int>(i)).Frame(0).Duration(), expected) << delays[i] << " at " << step;
+      EXPECT_EQ(sprite.Frame(static_cast<int>(i)).Duration(), expected) << delays[i] << " at " << step;
+    }
+  }
+}
+
+class AviOpenedAsScene : public testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    scene.Timer().SetInterval(50);
+    scene.ImportAnimation(TestDataPath("avi/rate" + std::to_string(GetParam()) + ".avi"), 0, 12);
+    ASSERT_EQ(scene.Failed, 0);
+    ASSERT_EQ(scene.Sprite(0).FrameCount(), 12);
+  }
+  // The clip frame that each of two passes of steps shows.
+  std::vector<int> FramesShown() {
+    std::vector<int> shown;
+    scene.Rewind();
+    for (int s = 1; s <= 2 * scene.StepCount; ++s) {
+      scene.NextFrame();
+      int frame = 0;
+      while (frame < 12 && !SamePixels(scene.CompositionBitmap, scene.Sprite(0).Frame(frame).Picture)) ++frame;
+      shown.push_back(frame);
+    }
+    return shown;
+  }
+  static bool SamePixels(const TBitmap& shown, const TBitmap& frame) {
+    for (int y = 0; y < frame.Height(); ++y)
+      for (int x = 0; x < frame.Width(); ++x)
+        if (shown.Pixel(x, y) != frame.Pixel(x, y)) return false;
+    return true;
+  }
+  TAnimatedScene scene;
+};
+
+TEST_P(AviOpenedAsScene, PlaysAtItsOwnRateOneFramePerStepForTheClipsLength) {
+  const int rate = GetParam();
+  const int step = scene.Timer().Interval();
+  EXPECT_EQ(step, std::lround(1000.0 / rate));
+  EXPECT_EQ(scene.StepCount, 12);
+  EXPECT_LE(std::abs(scene.StepCount * step - 12 * 1000 / rate), step) << scene.StepCount << " steps of " << step;
+  // Each step the next clip frame, and after the last one the first again.
+  const std::vector<int> shown = FramesShown();
+  for (std::size_t s = 1; s < shown.size(); ++s) EXPECT_EQ(shown[s], (shown[s - 1] + 1) % 12) << "step " << s + 1;
+}
+
+// Waits for sprites to start on their first frame after a rewind.
+TEST_P(AviOpenedAsScene, DISABLED_StepOneShowsTheClipsFirstFrame) {
+  EXPECT_EQ(FramesShown().front(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, AviOpenedAsScene, testing::Values(10, 12, 15, 25));
 
 }  // namespace
