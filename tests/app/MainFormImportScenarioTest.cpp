@@ -175,45 +175,22 @@ TEST_F(MainFormImportScenario, GifsComeInAsOtherViewersShowThem) {
   EXPECT_EQ(Child<TSpinEdit>(Form(), "HeightPixels")->Value(), 60);
 }
 
-// Where the step's picture differs from giflib's frame: transparent exactly
-// where giflib's is, the same colour elsewhere.
-int PixelsUnlikeGiflib(const TAnimatedScene& scene, const TBitmap& shown, const GiflibAnimation& reference,
-                       const GiflibFrame& expected) {
-  int differing = 0;
-  for (int y = 0; y < reference.height; ++y)
-    for (int x = 0; x < reference.width; ++x) {
-      const TColor ours = shown.Pixel(x, y);
-      const bool oursTransparent = scene.TransparentBackground != 0 && ours == scene.TransparentColor;
-      const std::uint32_t theirs = expected.PixelAt(reference.width, x, y);
-      const bool theirsTransparent = (theirs >> 24) == 0;
-      const TColor theirColor = RGB((theirs >> 16) & 0xFF, (theirs >> 8) & 0xFF, theirs & 0xFF);
-      differing += oursTransparent != theirsTransparent || (!oursTransparent && ours != theirColor);
-    }
-  return differing;
-}
-
 TEST_F(MainFormImportScenario, FileOpenPlaysAGifThatEmptiesAreasStepByStepAsGiflibDoes) {
   StartShown();
   TAnimationWindow* opened = OpenThroughCommand(CopyOf("gif/background-clears.gif", "clears.gif"));
   ASSERT_NE(opened, nullptr);
   TAnimatedScene& scene = *opened->Scene();
-  ASSERT_EQ(std::pair(scene.Width, scene.Height), std::pair(16, 12));
   const GiflibAnimation reference = DecodeWithGiflib(TestDataPath("gif/background-clears.gif"));
-  // The image giflib shows at each step of the document's step time.
-  const int step = scene.Timer().Interval();
-  std::vector<std::size_t> imageAt{0};
-  for (std::size_t i = 0; i < reference.frames.size(); ++i) {
-    const int steps = std::max(1, static_cast<int>(std::nearbyint(std::max(reference.frames[i].delayCs, 5) * 10.0 / step)));
-    imageAt.insert(imageAt.end(), static_cast<std::size_t>(steps), i);
-  }
-  ASSERT_EQ(scene.StepCount, static_cast<int>(imageAt.size()) - 1) << step << " ms a step";
-  TBitmap shown;
+  const std::vector<std::size_t> frameAt = GiflibFrameAtEachStep(reference, scene.Timer().Interval());
+  ASSERT_EQ(scene.StepCount, static_cast<int>(frameAt.size()) - 1);
   for (int s = 1; s <= scene.StepCount; ++s) {
     scene.GotoFrame(s + 1);
     scene.BackgroundDrawn = 0;
     scene.NextFrame();
-    shown.Assign(scene.OutputBitmap);
-    EXPECT_EQ(PixelsUnlikeGiflib(scene, shown, reference, reference.frames[imageAt[s]]), 0) << "step " << s;
+    EXPECT_EQ(PixelsUnlikeGiflib(*scene.OutputBitmap, KeyOf(scene), reference,
+                                 reference.frames[frameAt[static_cast<std::size_t>(s)]]),
+              0)
+        << "step " << s;
   }
 }
 

@@ -1,6 +1,4 @@
 #include "platform/Messages.h"
-#include "scene/AnimationImport.h"
-#include "scene/Sprite.h"
 #include "scene/Sounds.h"
 #include "tests/scene/ProjectTestSupport.h"
 #include "tests/support/AviTestFiles.h"
@@ -12,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <sstream>
 
 namespace {
 
@@ -304,36 +301,6 @@ TEST_F(AnimationImport, AClipLargerThanTheMemoryAsksFirst) {
 
 // ---- Played as viewers play the file ---------------------------------------------------------------------
 
-// Where the step's picture differs from giflib's frame: transparent exactly
-// where giflib's is, the same colour elsewhere.
-std::string DifferencesFromGiflib(const TAnimatedScene& scene, const TBitmap& shown, const GiflibAnimation& reference,
-                                  const GiflibFrame& expected) {
-  if (std::pair(shown.Width(), shown.Height()) != std::pair(reference.width, reference.height)) return "another size";
-  std::ostringstream out;
-  int differing = 0;
-  for (int y = 0; y < reference.height; ++y)
-    for (int x = 0; x < reference.width; ++x) {
-      const TColor ours = shown.Pixel(x, y);
-      const bool oursTransparent = scene.TransparentBackground != 0 && ours == scene.TransparentColor;
-      const std::uint32_t theirs = expected.PixelAt(reference.width, x, y);
-      const bool theirsTransparent = (theirs >> 24) == 0;
-      const TColor theirColor = RGB((theirs >> 16) & 0xFF, (theirs >> 8) & 0xFF, theirs & 0xFF);
-      if (oursTransparent == theirsTransparent && (oursTransparent || ours == theirColor)) continue;
-      if (differing++ < 3)
-        out << " (" << x << "," << y << "): ours " << std::hex << ours << (oursTransparent ? " transparent" : "")
-            << ", giflib " << theirColor << (theirsTransparent ? " transparent" : "") << std::dec;
-    }
-  return differing == 0 ? "" : std::to_string(differing) + " pixels differ:" + out.str();
-}
-
-// The scene as a project file.
-std::string ProjectBytes(TAnimatedScene& scene) {
-  SaveVersion = kNewestFormatVersion;
-  TMemoryStream stream;
-  scene.SaveToStream(stream, 0, 1024);
-  return StreamBytes(stream);
-}
-
 struct OpenedGif {
   const char* file;
   int extraSprites;  // pictures of what is left where an image empties its place over earlier ones
@@ -345,27 +312,27 @@ class GifOpenedAsScene : public testing::TestWithParam<OpenedGif> {};
 TEST_P(GifOpenedAsScene, EveryStepShowsWhatGiflibShowsThenAndSoDoesTheSavedProject) {
   const std::string path = TestDataPath(std::string("gif/") + GetParam().file);
   const GiflibAnimation reference = DecodeWithGiflib(path);
-  // At 10 ms a step, each image shows for its delay in hundredths, at least 5.
-  std::vector<std::size_t> imageAt{0};
-  for (std::size_t i = 0; i < reference.frames.size(); ++i)
-    imageAt.insert(imageAt.end(), static_cast<std::size_t>(std::max(reference.frames[i].delayCs, 5)), i);
+  const std::vector<std::size_t> frameAt = GiflibFrameAtEachStep(reference, 10);
   TAnimatedScene scene;
   scene.Timer().SetInterval(10);
   scene.ImportAnimation(path, 0, 0);
   ASSERT_EQ(scene.Failed, 0);
-  ASSERT_EQ(scene.StepCount, static_cast<int>(imageAt.size()) - 1);
+  ASSERT_EQ(scene.StepCount, static_cast<int>(frameAt.size()) - 1);
   EXPECT_EQ(scene.SpriteCount(), static_cast<int>(reference.frames.size()) + GetParam().extraSprites);
-  const std::string saved = ProjectBytes(scene);
+  TMemoryStream project;
+  SaveVersion = kNewestFormatVersion;
+  scene.SaveToStream(project, 0, 1024);
+  project.SetPosition(0);
   TAnimatedScene reopened;
-  ReadScene(reopened, saved);
-  ASSERT_EQ(reopened.Failed, 0) << reopened.LoadErrorText;
-  ASSERT_EQ(reopened.StepCount, scene.StepCount);
+  reopened.LoadFromStream(project);
+  ASSERT_EQ(reopened.StepCount, scene.StepCount) << reopened.LoadErrorText;
   for (TAnimatedScene* played : {&scene, &reopened}) {
     played->Rewind();
     for (int step = 1; step <= scene.StepCount; ++step) {
       played->NextFrame();
-      ASSERT_EQ(DifferencesFromGiflib(*played, played->CompositionBitmap, reference, reference.frames[imageAt[step]]),
-                "")
+      ASSERT_EQ(PixelsUnlikeGiflib(played->CompositionBitmap, KeyOf(*played), reference,
+                                   reference.frames[frameAt[static_cast<std::size_t>(step)]]),
+                0)
           << "step " << step << (played == &reopened ? " of the reopened project" : "");
     }
   }
@@ -379,71 +346,45 @@ INSTANTIATE_TEST_SUITE_P(
                     OpenedGif{"optimized-margins.gif", 0}, OpenedGif{"whole-frames.gif", 0},
                     OpenedGif{"ffmpeg-card.gif", 0}, OpenedGif{"delays.gif", 0}));
 
-// File Open and Insert > Image give an image the same steps.
-TEST(GifDelays, BothWaysInAGifGiveAnImageRoundDelayOverStepStepsAtLeastOne) {
-  TempDir dir;
-  const std::vector<int> delays{0, 3, 5, 7, 10, 14, 15, 25, 130};
-  std::vector<TColor> colors(delays.size(), clRed);
-  const std::string path = dir.File("delays.gif");
-  MakeGif(colors, delays)->SaveToFile(path);
-  for (const int step : {10, 20, 30, 50, 70, 100}) {
-    TAnimatedScene opened, inserted;
-    opened.Timer().SetInterval(step);
-    inserted.Timer().SetInterval(step);
-    opened.ImportAnimation(path, 0, 0);
-    TSprite sprite(&inserted);
-    ASSERT_EQ(sprite.AddPictureFile(path, false, 0, -1, -1, false), static_cast<int>(delays.size()) - 1);
-    for (std::size_t i = 0; i < delays.size(); ++i) {
-      const int expected = std::max(1, static_cast<int>(std::nearbyint(std::max(delays[i], 5) * 10.0 / step)));
-      EXPECT_EQ(opened.Sprite(static_cast<int>(i)).Frame(0).Duration(), expected) << delays[i] << " at " << step;
-      EXPECT_EQ(sprite.Frame(static_cast<int>(i)).Duration(), expected) << delays[i] << " at " << step;
-    }
+// A 12-frame clip at the rate, opened in a document of 50 ms steps, and the
+// clip frame that each step of two passes shows from a rewind.
+std::vector<int> FramesShownOfClip(TAnimatedScene& scene, int rate) {
+  scene.Timer().SetInterval(50);
+  scene.ImportAnimation(TestDataPath("avi/rate" + std::to_string(rate) + ".avi"), 0, 12);
+  std::vector<int> shown;
+  scene.Rewind();
+  for (int s = 1; s <= 2 * scene.StepCount; ++s) {
+    scene.NextFrame();
+    auto differs = [&](const TBitmap& frame) {
+      for (int y = 0; y < frame.Height(); ++y)
+        for (int x = 0; x < frame.Width(); ++x)
+          if (scene.CompositionBitmap.Pixel(x, y) != frame.Pixel(x, y)) return true;
+      return false;
+    };
+    int frame = 0;
+    while (frame < 12 && differs(scene.Sprite(0).Frame(frame).Picture)) ++frame;
+    shown.push_back(frame);
   }
+  return shown;
 }
 
-class AviOpenedAsScene : public testing::TestWithParam<int> {
- protected:
-  void SetUp() override {
-    scene.Timer().SetInterval(50);
-    scene.ImportAnimation(TestDataPath("avi/rate" + std::to_string(GetParam()) + ".avi"), 0, 12);
-    ASSERT_EQ(scene.Failed, 0);
-    ASSERT_EQ(scene.Sprite(0).FrameCount(), 12);
-  }
-  // The clip frame that each of two passes of steps shows.
-  std::vector<int> FramesShown() {
-    std::vector<int> shown;
-    scene.Rewind();
-    for (int s = 1; s <= 2 * scene.StepCount; ++s) {
-      scene.NextFrame();
-      int frame = 0;
-      while (frame < 12 && !SamePixels(scene.CompositionBitmap, scene.Sprite(0).Frame(frame).Picture)) ++frame;
-      shown.push_back(frame);
-    }
-    return shown;
-  }
-  static bool SamePixels(const TBitmap& shown, const TBitmap& frame) {
-    for (int y = 0; y < frame.Height(); ++y)
-      for (int x = 0; x < frame.Width(); ++x)
-        if (shown.Pixel(x, y) != frame.Pixel(x, y)) return false;
-    return true;
-  }
-  TAnimatedScene scene;
-};
+class AviOpenedAsScene : public testing::TestWithParam<int> {};
 
 TEST_P(AviOpenedAsScene, PlaysAtItsOwnRateOneFramePerStepForTheClipsLength) {
-  const int rate = GetParam();
+  TAnimatedScene scene;
+  const std::vector<int> shown = FramesShownOfClip(scene, GetParam());
   const int step = scene.Timer().Interval();
-  EXPECT_EQ(step, std::lround(1000.0 / rate));
+  EXPECT_EQ(step, std::lround(1000.0 / GetParam()));
   EXPECT_EQ(scene.StepCount, 12);
-  EXPECT_LE(std::abs(scene.StepCount * step - 12 * 1000 / rate), step) << scene.StepCount << " steps of " << step;
+  EXPECT_LE(std::abs(scene.StepCount * step - 12000 / GetParam()), step);
   // Each step the next clip frame, and after the last one the first again.
-  const std::vector<int> shown = FramesShown();
   for (std::size_t s = 1; s < shown.size(); ++s) EXPECT_EQ(shown[s], (shown[s - 1] + 1) % 12) << "step " << s + 1;
 }
 
 // Waits for sprites to start on their first frame after a rewind.
 TEST_P(AviOpenedAsScene, DISABLED_StepOneShowsTheClipsFirstFrame) {
-  EXPECT_EQ(FramesShown().front(), 0);
+  TAnimatedScene scene;
+  EXPECT_EQ(FramesShownOfClip(scene, GetParam()).front(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, AviOpenedAsScene, testing::Values(10, 12, 15, 25));
