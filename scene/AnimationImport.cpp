@@ -1,7 +1,7 @@
 // Opening a GIF or AVI file as a scene: a GIF becomes one sprite per image,
-// each shown during its own run of steps at the image's place, so that the
-// scene replays the GIF; an AVI becomes one sprite of clip frames, and its
-// audio the scene's sound.
+// each shown during its own run of steps at the image's place, so that every
+// step shows what viewers show at that time; an AVI becomes one sprite of
+// clip frames played at the clip's rate, and its audio the scene's sound.
 #include "imaging/AVIFileU.h"
 #include "imaging/GifUnit.h"
 #include "imaging/utils.h"
@@ -10,6 +10,7 @@
 #include "platform/SysUtils.h"
 #include "platform/SystemValues.h"
 #include "platform/UiServices.h"
+#include "scene/AnimationImport.h"
 #include "scene/Frame.h"
 #include "scene/Moving.h"
 #include "scene/RecordReading.h"
@@ -19,7 +20,9 @@
 #include "scene/Undo.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -61,47 +64,194 @@ TSprite& AppendSprite(TAnimatedScene& scene, std::unique_ptr<TSprite> sprite) {
   return appended;
 }
 
-void ImportGifImage(TAnimatedScene& scene, TGifSubImage& image, const std::string& fileName, bool firstImage,
-                    TImportState& state) {
-  TBitmap* bitmap = image.GetBitmap();
-  TSprite& sprite = AppendSprite(scene, scene.CreateSprite());
-  ++state.sprites;
-  TFrame& frame = *sprite.AddFrame();
-  const TColor transparentColor = image.GetTransparentColor();
-  frame.SetPicture(*bitmap, image.Transparent(), transparentColor, -1, -1);
-  frame.SetFileName(fileName);
-  frame.Kind = fkPicture;
+// ---- GIF ------------------------------------------------------------------------------------------------
 
-  // Each image spans round(delay / step) steps, at least one: it shows as
-  // long as the file says, to the nearest step.
-  const int delay = std::max(image.GetDelay(), 5);
-  const int interval = scene.Timer().Interval();
-  if (interval != 0) frame.StoreDuration(std::max(1, Round(delay / static_cast<double>(interval) * 10)));
-  const std::int32_t end = state.nextStart + std::max<std::int32_t>(frame.Duration(), 1) - 1;
-  // The scene covers every image at its place.
-  state.width = std::max<std::int64_t>(state.width, image.Left() + frame.ImageWidth);
-  state.height = std::max<std::int64_t>(state.height, image.Top() + frame.ImageHeight);
+// A canvas pixel where no image shows: viewers show the screen transparent there.
+constexpr TColor kNothingShown = 0xFFFFFFFFu;
 
-  TMoving& path = sprite.Motion();
-  path.PositionUnits = 1;
-  TMovingStepValues hold;
-  hold.Kind = mskHold;
-  hold.Duration = -1;
-  hold.StartX = image.Left();
-  hold.StartY = image.Top();
-  hold.OpacityStart = hold.OpacityEnd = 100;
-  path.AddStepWith(hold, &sprite);
+int TransparentIndexOf(const TGifSubImage& image) { return image.Transparent() ? image.TransparentIndex() : -1; }
 
-  if (image.Transparent() && firstImage) {
-    scene.StartColor = transparentColor;
-    scene.FinishColor = transparentColor;
-    scene.TransparentBackground = 1;
-    scene.TransparentColor = transparentColor;
-  }
-  // An image that is not removed stays until step 1000.
-  sprite.AddInterval(state.nextStart, image.Disposal() == 1 ? 1000 : end);
-  state.nextStart = end + 1;
+// An image that viewers leave in place after its time (disposal 0 "not
+// specified", 1 "leave", and the undefined values all do).
+bool Stays(const TGifSubImage& image) { return image.Disposal() != 2 && image.Disposal() != 3; }
+
+TRect ImageRect(const TGifSubImage& image) {
+  const TByteArray2D& pixels = *image.Pixels();
+  return Bounds(image.Left(), image.Top(), pixels.Width(), pixels.Height());
 }
+
+// What the animation shows between two images, composed as viewers compose
+// it: each image's opaque pixels over what is there, then its disposal (2
+// empties its rectangle, 3 puts back what was under it, any other keeps it).
+class TGifCanvas {
+ public:
+  TGifCanvas(int width, int height)
+      : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * height, kNothingShown) {}
+
+  bool ShowsAnythingUnder(const TGifSubImage& image) const {
+    bool shown = false;
+    VisitArea(pixels_, ImageRect(image), [&](TColor pixel, int, int) { shown = shown || pixel != kNothingShown; });
+    return shown;
+  }
+  bool Empty() const {
+    return std::all_of(pixels_.begin(), pixels_.end(), [](TColor c) { return c == kNothingShown; });
+  }
+
+  void DrawAndDispose(const TGifSubImage& image) {
+    const TRect area = ImageRect(image);
+    std::vector<TColor> under;
+    if (image.Disposal() == 3) VisitArea(pixels_, area, [&](TColor pixel, int, int) { under.push_back(pixel); });
+    const TByteArray2D& indices = *image.Pixels();
+    std::array<TColor, 256> colors;
+    for (int k = 0; k < 256; ++k) colors[static_cast<std::size_t>(k)] = image.ActiveTable().ColorOf(k);
+    const int transparentIndex = TransparentIndexOf(image);
+    VisitArea(pixels_, area, [&](TColor& pixel, int x, int y) {
+      const std::uint8_t index =
+          indices.Data()[static_cast<std::size_t>(y - area.Top) * indices.Width() + (x - area.Left)];
+      if (index != transparentIndex) pixel = colors[index];
+    });
+    std::size_t next = 0;
+    if (image.Disposal() == 2) VisitArea(pixels_, area, [](TColor& pixel, int, int) { pixel = kNothingShown; });
+    if (image.Disposal() == 3) VisitArea(pixels_, area, [&](TColor& pixel, int, int) { pixel = under[next++]; });
+  }
+
+  // The canvas as a 24-bit picture, in the key colour where nothing shows.
+  void Paint(TBitmap& picture, TColor key) const {
+    picture.SetPixelFormat(pf24bit);
+    picture.SetSize(width_, height_);
+    for (int y = 0; y < height_; ++y) {
+      std::uint8_t* row = picture.ScanLine(y);
+      const TColor* shown = pixels_.data() + static_cast<std::size_t>(y) * width_;
+      for (int x = 0; x < width_; ++x) {
+        const TColor color = shown[x] == kNothingShown ? key : shown[x];
+        row[3 * x] = GetBValue(color);
+        row[3 * x + 1] = GetGValue(color);
+        row[3 * x + 2] = GetRValue(color);
+      }
+    }
+  }
+
+ private:
+  // visit(pixel, x, y) for the part of the rectangle on the canvas, row by row.
+  template <typename Pixels, typename Visit>
+  void VisitArea(Pixels& pixels, const TRect& rect, Visit&& visit) const {
+    const int right = std::min(rect.Right, width_), bottom = std::min(rect.Bottom, height_);
+    for (int y = std::max(rect.Top, 0); y < bottom; ++y)
+      for (int x = std::max(rect.Left, 0); x < right; ++x) visit(pixels[static_cast<std::size_t>(y) * width_ + x], x, y);
+  }
+
+  int width_, height_;
+  std::vector<TColor> pixels_;
+};
+
+// The scene's key colour: the first image's transparent colour (white
+// without one) unless an opaque pixel of the images has it, else the next
+// colour up that none has. Only empty areas and transparent pixels take it.
+TColor SceneKeyFor(TGifFile& gif, int first, int last) {
+  std::optional<TColor> candidate;
+  std::vector<TColor> opaque;
+  for (int i = first; i <= last; ++i) {
+    const TGifSubImage* image = gif.GetSubImage(i);
+    if (image == nullptr || image->Pixels() == nullptr) continue;
+    const int transparentIndex = TransparentIndexOf(*image);
+    const TColorTable& table = image->ActiveTable();
+    if (!candidate) candidate = transparentIndex >= 0 ? table.ColorOf(transparentIndex) : clWhite;
+    std::array<bool, 256> used{};
+    const TByteArray2D& pixels = *image->Pixels();
+    const std::uint8_t* index = pixels.Data();
+    const std::uint8_t* const end = index + static_cast<std::size_t>(pixels.Width()) * pixels.Height();
+    for (; index != end; ++index) used[*index] = true;
+    for (int k = 0; k < 256; ++k)
+      if (used[static_cast<std::size_t>(k)] && k != transparentIndex) opaque.push_back(table.ColorOf(k));
+  }
+  std::sort(opaque.begin(), opaque.end());
+  TColor key = candidate.value_or(clWhite);
+  // Only images showing every one of the 2^24 colours leave none free.
+  for (int tried = 0; tried < (1 << 24) && std::binary_search(opaque.begin(), opaque.end(), key); ++tried)
+    key = (key + 1) & 0xFFFFFF;
+  return key;
+}
+
+// Builds the GIF's sprites, one per image at its place, shown during its own
+// run of steps; an image that stays is shown until the scene's end, or until
+// a later image's disposal takes it away.
+class TGifSprites {
+ public:
+  TGifSprites(TAnimatedScene& scene, const std::string& fileName, TColor key, TSize canvas)
+      : scene_(scene), fileName_(fileName), key_(key), canvas_(canvas.cx, canvas.cy) {}
+
+  void Add(TGifSubImage& image, TImportState& state) {
+    // Layering replays every disposal but one: an image that empties its
+    // rectangle where earlier images still show. After it, what is left
+    // becomes one picture that takes their place.
+    if (clearsEarlierImages_) ReplaceStayingSprites(state.nextStart);
+    clearsEarlierImages_ = image.Disposal() == 2 && canvas_.ShowsAnythingUnder(image);
+    canvas_.DrawAndDispose(image);
+
+    TBitmap& picture = *image.GetBitmap();
+    const int transparentIndex = TransparentIndexOf(image);
+    if (transparentIndex >= 0) {
+      // The key is no opaque pixel's colour: only the transparent ones take it.
+      TPalette palette = picture.Palette();
+      if (transparentIndex < static_cast<int>(palette.Entries().size()))
+        palette.SetEntry(transparentIndex, PaletteEntryOf(key_));
+      picture.SetPalette(palette);
+    }
+    TSprite& sprite = AppendPictureSprite(picture, transparentIndex >= 0, image.Left(), image.Top());
+    TFrame& frame = sprite.Frame(0);
+    const int interval = scene_.Timer().Interval();
+    if (interval != 0) frame.StoreDuration(StepsOfGifDelay(image.GetDelay(), interval));
+    const std::int32_t end = state.nextStart + std::max<std::int32_t>(frame.Duration(), 1) - 1;
+    TStartAndFinish* shown = sprite.AddInterval(state.nextStart, end);
+    if (Stays(image)) staying_.push_back(shown);
+    state.width = std::max<std::int64_t>(state.width, image.Left() + frame.ImageWidth);
+    state.height = std::max<std::int64_t>(state.height, image.Top() + frame.ImageHeight);
+    ++state.sprites;
+    state.nextStart = end + 1;
+  }
+
+  // The images that stay are shown until the last step.
+  void Finish(std::int32_t lastStep) {
+    for (TStartAndFinish* shown : staying_) shown->EndStep = lastStep;
+  }
+
+ private:
+  void ReplaceStayingSprites(std::int32_t start) {
+    for (TStartAndFinish* shown : staying_) shown->EndStep = start - 1;
+    staying_.clear();
+    clearsEarlierImages_ = false;
+    if (canvas_.Empty()) return;
+    TBitmap left;
+    canvas_.Paint(left, key_);
+    TSprite& sprite = AppendPictureSprite(left, true, 0, 0);
+    staying_.push_back(sprite.AddInterval(start, start));
+  }
+
+  TSprite& AppendPictureSprite(const TBitmap& picture, bool transparent, int left, int top) {
+    TSprite& sprite = AppendSprite(scene_, scene_.CreateSprite());
+    TFrame& frame = *sprite.AddFrame();
+    frame.SetPicture(picture, transparent, key_, -1, -1);
+    frame.SetFileName(fileName_);
+    frame.Kind = fkPicture;
+    TMoving& path = sprite.Motion();
+    path.PositionUnits = 1;
+    TMovingStepValues hold;
+    hold.Kind = mskHold;
+    hold.Duration = -1;
+    hold.StartX = left;
+    hold.StartY = top;
+    hold.OpacityStart = hold.OpacityEnd = 100;
+    path.AddStepWith(hold, &sprite);
+    return sprite;
+  }
+
+  TAnimatedScene& scene_;
+  const std::string& fileName_;
+  const TColor key_;
+  TGifCanvas canvas_;
+  std::vector<TStartAndFinish*> staying_;
+  bool clearsEarlierImages_ = false;
+};
 
 void ImportGif(TAnimatedScene& scene, const std::string& fileName, int first, int count, TImportState& state) {
   TGifFile gif;
@@ -111,18 +261,26 @@ void ImportGif(TAnimatedScene& scene, const std::string& fileName, int first, in
   if (first < 1) first = 1;
   if (count < 1) count = images - first;
   if (static_cast<std::int64_t>(first) + count > images - 1) count = images - first;
+  // The scene is as large as the animation shows, its empty margins included.
+  const TSize canvas = gif.CanvasSize();
+  RequireRecordImageSize(canvas.cx, canvas.cy, 1);
+  state.width = canvas.cx;
+  state.height = canvas.cy;
+  const TColor key = SceneKeyFor(gif, first, first + count);
+  // Every area that no image covers is transparent, as viewers show it.
+  scene.StartColor = scene.FinishColor = scene.TransparentColor = key;
+  scene.TransparentBackground = 1;
+
+  TGifSprites sprites(scene, fileName, key, canvas);
   SendMessage(scene.NotifyWindow, WM_LOADPROGRESS, 0, 1);
   const int last = count + first - 1;
   for (int i = first; i <= first + count; ++i) {
     TGifSubImage* image = gif.GetSubImage(i);
-    if (image != nullptr && image->Pixels() != nullptr) ImportGifImage(scene, *image, fileName, i == first, state);
+    if (image != nullptr && image->Pixels() != nullptr) sprites.Add(*image, state);
     if (!ReportImported(scene, i, last)) break;
   }
   if (state.sprites == 0) throw Exception("The GIF file holds no image to import");
-  // The scene is as large as the animation shows, its empty margins included.
-  const TSize canvas = gif.CanvasSize();
-  state.width = std::max<std::int64_t>(state.width, canvas.cx);
-  state.height = std::max<std::int64_t>(state.height, canvas.cy);
+  sprites.Finish(state.nextStart - 1);
 }
 
 // The memory check before a clip is taken whole; false when the user
@@ -139,14 +297,15 @@ bool EnoughMemoryForClip(TAnimatedScene& scene, const TBitmap& sample, int count
   return Ui().MessageBox(scene.NotifyWindow, text, "Warning", MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) == IDYES;
 }
 
+// The clip plays at its own rate: the step time becomes one clip frame, and
+// the scene has exactly the steps its frames fill.
 void ImportAviFrames(TAnimatedScene& scene, TAVIObject& avi, const std::string& fileName, int first, int count,
                      TImportState& state) {
   std::unique_ptr<TSprite> created = scene.CreateSprite();
   created->Motion().AddStep();
   TSprite& sprite = AppendSprite(scene, std::move(created));
-  const int interval = scene.Timer().Interval();
   const int rate = avi.FrameRate();
-  std::int32_t end = 1;
+  scene.Timer().SetInterval(rate < 1 ? 20 : Round(1000.0 / rate));
   const int last = count + first - 1;
   for (int i = first; i <= last; ++i) {
     TFrame& frame = *sprite.AddFrame();
@@ -160,13 +319,11 @@ void ImportAviFrames(TAnimatedScene& scene, TAVIObject& avi, const std::string& 
       state.width = std::max<std::int64_t>(state.width, picture->Width());
       state.height = std::max<std::int64_t>(state.height, picture->Height());
     }
-    if (interval != 0 && rate != 0) frame.StoreDuration(Round(1000.0 / interval / rate));
-    end += frame.Duration();
+    frame.StoreDuration(1);
+    ++state.nextStart;
     frame.Kind = fkPicture;
     if (!ReportImported(scene, i, last)) break;
   }
-  scene.Timer().SetInterval(rate < 1 ? 20 : Round(1000.0 / rate));
-  state.nextStart = end + 1;
 }
 
 // False when the user declined the memory warning.
@@ -206,6 +363,11 @@ bool ImportAvi(TAnimatedScene& scene, const std::string& fileName, int first, in
 }
 
 }  // namespace
+
+std::int32_t StepsOfGifDelay(int delayCs, int stepMs) {
+  const int delay = std::max(delayCs, 5);
+  return std::max(1, Round(delay * 10.0 / stepMs));
+}
 
 void TAnimatedScene::ImportAnimation(const std::string& fileName, int first, int count) {
   Failed = 0;

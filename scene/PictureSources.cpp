@@ -9,6 +9,7 @@
 #include "platform/Numeric.h"
 #include "platform/SystemValues.h"
 #include "platform/UiServices.h"
+#include "scene/AnimationImport.h"
 #include "scene/Frame.h"
 #include "scene/Sprite.h"
 #include "scene/SpriteU.h"
@@ -297,11 +298,7 @@ int TSprite::AddComposedGifFrame(TGifFile& gif, int i, TBitmap& composed, const 
   frame.SetPicture(composed, holeColor.has_value(), holeColor.value_or(kNoTransparentColor), -1, -1);
   frame.Kind = fkPicture;
   frame.SetFileName(fileName);
-  if (interval != 0) {
-    int duration = Round(gif.GetSubImage(i)->GetDelay() / static_cast<double>(interval) * 10);
-    if (duration < 1) duration = 4;
-    frame.StoreDuration(duration);
-  }
+  if (interval != 0) frame.StoreDuration(StepsOfGifDelay(gif.GetSubImage(i)->GetDelay(), interval));
   return index;
 }
 

@@ -159,10 +159,11 @@ TEST_F(MainFormImportScenario, GifsComeInAsOtherViewersShowThem) {
   ASSERT_GT(step, 0);
   EXPECT_LE(std::abs(imported.StepCount * step - 1000), 4 * step / 2) << imported.StepCount << " steps of " << step;
   for (int i = 0; i < 4; ++i) {
-    const TStartAndFinish& shown = imported.Sprite(i).Interval(0);
-    EXPECT_EQ(shown.EndStep - shown.StartStep + 1,
+    EXPECT_EQ(imported.Sprite(i).Frame(0).Duration(),
               std::max(1, static_cast<int>(std::nearbyint((i + 1) * 100.0 / step))))
         << "image " << i + 1;
+    // gifsicle leaves the disposal unspecified: each image stays to the end.
+    EXPECT_EQ(imported.Sprite(i).Interval(0).EndStep, imported.StepCount) << "image " << i + 1;
   }
 
   // ImageMagick's optimised frames leave the screen's margins empty: the
@@ -172,6 +173,25 @@ TEST_F(MainFormImportScenario, GifsComeInAsOtherViewersShowThem) {
   EXPECT_EQ(std::pair(margins->Scene()->Width, margins->Scene()->Height), std::pair(80, 60));
   EXPECT_TRUE(WaitUntil([&] { return Child<TSpinEdit>(Form(), "WidthPixels")->Value() == 80; }, 5000));
   EXPECT_EQ(Child<TSpinEdit>(Form(), "HeightPixels")->Value(), 60);
+}
+
+TEST_F(MainFormImportScenario, FileOpenPlaysAGifThatEmptiesAreasStepByStepAsGiflibDoes) {
+  StartShown();
+  TAnimationWindow* opened = OpenThroughCommand(CopyOf("gif/background-clears.gif", "clears.gif"));
+  ASSERT_NE(opened, nullptr);
+  TAnimatedScene& scene = *opened->Scene();
+  const GiflibAnimation reference = DecodeWithGiflib(TestDataPath("gif/background-clears.gif"));
+  const std::vector<std::size_t> frameAt = GiflibFrameAtEachStep(reference, scene.Timer().Interval());
+  ASSERT_EQ(scene.StepCount, static_cast<int>(frameAt.size()) - 1);
+  for (int s = 1; s <= scene.StepCount; ++s) {
+    scene.GotoFrame(s + 1);
+    scene.BackgroundDrawn = 0;
+    scene.NextFrame();
+    EXPECT_EQ(PixelsUnlikeGiflib(*scene.OutputBitmap, KeyOf(scene), reference,
+                                 reference.frames[frameAt[static_cast<std::size_t>(s)]]),
+              0)
+        << "step " << s;
+  }
 }
 
 }  // namespace

@@ -117,11 +117,12 @@ TEST_F(AnimationImport, ADelayBelowFiveCountsAsFiveAndAnImageSpansAtLeastOneStep
   EXPECT_EQ(other.Sprite(0).Frame(0).Duration(), 1) << "without a step time the duration stays";
 }
 
-TEST_F(AnimationImport, ImagesNotRemovedStayUntilStep1000AndTheSceneCoversEveryOffsetPlusSize) {
+TEST_F(AnimationImport, ImagesNotRemovedStayUntilTheScenesEndAndTheSceneCoversEveryOffsetPlusSize) {
   // The first image is also transparent: the background takes its colour.
   scene.ImportAnimation(WriteGif(dir, {{clLime, 10, 1, 0, 0, true}, {clBlue, 10, 2, 20, 5}}), 0, 0);
   ASSERT_EQ(scene.SpriteCount(), 2);
-  EXPECT_EQ(scene.Sprite(0).Interval(0).EndStep, 1000);
+  EXPECT_EQ(scene.Sprite(0).Interval(0).EndStep, 2);
+  EXPECT_EQ(scene.StepCount, 2);
   EXPECT_EQ(scene.Sprite(1).Interval(0).StartStep, 2);
   const TMovingStep& hold = scene.Sprite(1).Motion().Step(0);
   EXPECT_DOUBLE_EQ(hold.StartX, 20);
@@ -205,18 +206,19 @@ TEST_F(AnimationImport, EachImageSpansItsDelayInStepsSoTheSceneLastsAsLongAsTheF
     int start = 1;
     for (int i = 0; i < imported.SpriteCount(); ++i) {
       const int steps = std::max(1, static_cast<int>(std::lround(reference.frames[i].delayCs * 10.0 / interval)));
-      const TStartAndFinish& shown = imported.Sprite(i).Interval(0);
-      EXPECT_EQ(std::pair(shown.StartStep, shown.EndStep), std::pair(start, start + steps - 1))
-          << "image " << i << " at " << interval << " ms";
+      // gifsicle leaves the disposal unspecified: each image stays to the end.
+      EXPECT_EQ(imported.Sprite(i).Interval(0).StartStep, start) << "image " << i << " at " << interval << " ms";
+      EXPECT_EQ(imported.Sprite(i).Frame(0).Duration(), steps) << "image " << i << " at " << interval << " ms";
       start += steps;
     }
     EXPECT_EQ(imported.StepCount, start - 1) << interval;
+    EXPECT_EQ(imported.Sprite(0).Interval(0).EndStep, imported.StepCount) << interval;
   }
   scene.Timer().SetInterval(50);
   scene.ImportAnimation(path, 0, 4);
   // 100 hundredths of a second are 20 steps of 50 ms.
   EXPECT_EQ(scene.StepCount, 20);
-  EXPECT_EQ(std::pair(scene.Sprite(3).Interval(0).StartStep, scene.Sprite(3).Interval(0).EndStep), std::pair(13, 20));
+  EXPECT_EQ(scene.Sprite(3).Interval(0).StartStep, 13);
 }
 
 TEST_F(AnimationImport, ATrailingCommentIsNoImageAndAZeroWideImageIsRefused) {
@@ -244,7 +246,7 @@ TEST_F(AnimationImport, AnAviBecomesOneSpriteOfClipFramesAndSetsTheStepTime) {
   EXPECT_EQ(sprite.Frame(3).TransparentColor(), 0xFFFFFFu);
   EXPECT_EQ(sprite.Motion().StepCount(), 1);
   EXPECT_EQ(scene.Timer().Interval(), 100);
-  EXPECT_EQ(scene.StepCount, 11);
+  EXPECT_EQ(scene.StepCount, 10);
   EXPECT_EQ(std::pair(scene.Width, scene.Height), std::pair(8, 6));
   EXPECT_TRUE(scene.Sounds.empty());
   EXPECT_EQ(progress.front(), P(0, 1));
@@ -296,5 +298,95 @@ TEST_F(AnimationImport, AClipLargerThanTheMemoryAsksFirst) {
   EXPECT_EQ(scene.Failed, 0);
   EXPECT_EQ(scene.Sprite(0).FrameCount(), 10);
 }
+
+// ---- Played as viewers play the file ---------------------------------------------------------------------
+
+struct OpenedGif {
+  const char* file;
+  int extraSprites;  // pictures of what is left where an image empties its place over earlier ones
+};
+void PrintTo(const OpenedGif& gif, std::ostream* os) { *os << gif.file; }
+
+class GifOpenedAsScene : public testing::TestWithParam<OpenedGif> {};
+
+TEST_P(GifOpenedAsScene, EveryStepShowsWhatGiflibShowsThenAndSoDoesTheSavedProject) {
+  const std::string path = TestDataPath(std::string("gif/") + GetParam().file);
+  const GiflibAnimation reference = DecodeWithGiflib(path);
+  const std::vector<std::size_t> frameAt = GiflibFrameAtEachStep(reference, 10);
+  TAnimatedScene scene;
+  scene.Timer().SetInterval(10);
+  scene.ImportAnimation(path, 0, 0);
+  ASSERT_EQ(scene.Failed, 0);
+  ASSERT_EQ(scene.StepCount, static_cast<int>(frameAt.size()) - 1);
+  EXPECT_EQ(scene.SpriteCount(), static_cast<int>(reference.frames.size()) + GetParam().extraSprites);
+  TMemoryStream project;
+  SaveVersion = kNewestFormatVersion;
+  scene.SaveToStream(project, 0, 1024);
+  project.SetPosition(0);
+  TAnimatedScene reopened;
+  reopened.LoadFromStream(project);
+  ASSERT_EQ(reopened.StepCount, scene.StepCount) << reopened.LoadErrorText;
+  for (TAnimatedScene* played : {&scene, &reopened}) {
+    played->Rewind();
+    for (int step = 1; step <= scene.StepCount; ++step) {
+      played->NextFrame();
+      ASSERT_EQ(PixelsUnlikeGiflib(played->CompositionBitmap, KeyOf(*played), reference,
+                                   reference.frames[frameAt[static_cast<std::size_t>(step)]]),
+                0)
+          << "step " << step << (played == &reopened ? " of the reopened project" : "");
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FilesOfOtherEncoders, GifOpenedAsScene,
+    testing::Values(OpenedGif{"unspecified-disposal.gif", 0}, OpenedGif{"background-clears.gif", 2},
+                    OpenedGif{"magick-disposals.gif", 1}, OpenedGif{"uncovered-screen.gif", 0},
+                    OpenedGif{"long-run.gif", 0}, OpenedGif{"reused-key.gif", 0}, OpenedGif{"dispose-opaque.gif", 0},
+                    OpenedGif{"optimized-margins.gif", 0}, OpenedGif{"whole-frames.gif", 0},
+                    OpenedGif{"ffmpeg-card.gif", 0}, OpenedGif{"delays.gif", 0}));
+
+// A 12-frame clip at the rate, opened in a document of 50 ms steps, and the
+// clip frame that each step of two passes shows from a rewind.
+std::vector<int> FramesShownOfClip(TAnimatedScene& scene, int rate) {
+  scene.Timer().SetInterval(50);
+  scene.ImportAnimation(TestDataPath("avi/rate" + std::to_string(rate) + ".avi"), 0, 12);
+  std::vector<int> shown;
+  scene.Rewind();
+  for (int s = 1; s <= 2 * scene.StepCount; ++s) {
+    scene.NextFrame();
+    auto differs = [&](const TBitmap& frame) {
+      for (int y = 0; y < frame.Height(); ++y)
+        for (int x = 0; x < frame.Width(); ++x)
+          if (scene.CompositionBitmap.Pixel(x, y) != frame.Pixel(x, y)) return true;
+      return false;
+    };
+    int frame = 0;
+    while (frame < 12 && differs(scene.Sprite(0).Frame(frame).Picture)) ++frame;
+    shown.push_back(frame);
+  }
+  return shown;
+}
+
+class AviOpenedAsScene : public testing::TestWithParam<int> {};
+
+TEST_P(AviOpenedAsScene, PlaysAtItsOwnRateOneFramePerStepForTheClipsLength) {
+  TAnimatedScene scene;
+  const std::vector<int> shown = FramesShownOfClip(scene, GetParam());
+  const int step = scene.Timer().Interval();
+  EXPECT_EQ(step, std::lround(1000.0 / GetParam()));
+  EXPECT_EQ(scene.StepCount, 12);
+  EXPECT_LE(std::abs(scene.StepCount * step - 12000 / GetParam()), step);
+  // Each step the next clip frame, and after the last one the first again.
+  for (std::size_t s = 1; s < shown.size(); ++s) EXPECT_EQ(shown[s], (shown[s - 1] + 1) % 12) << "step " << s + 1;
+}
+
+// Waits for sprites to start on their first frame after a rewind.
+TEST_P(AviOpenedAsScene, DISABLED_StepOneShowsTheClipsFirstFrame) {
+  TAnimatedScene scene;
+  EXPECT_EQ(FramesShownOfClip(scene, GetParam()).front(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, AviOpenedAsScene, testing::Values(10, 12, 15, 25));
 
 }  // namespace

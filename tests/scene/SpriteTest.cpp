@@ -341,9 +341,9 @@ TEST_F(PictureFiles, AGifMakesOneFramePerImageWithDurationsFromTheDelays) {
   RecordingUndo undo;
   EXPECT_EQ(Add(name), 2);
   ASSERT_EQ(sprite.FrameCount(), 3);
-  // Delay 10 at 50 ms a step is 2; a delay of 0 is 4.
+  // Delay 10 at 50 ms a step is 2; a delay of 0 counts as 5, one step, as File Open makes it.
   EXPECT_EQ((std::vector<int>{sprite.Frame(0).Duration(), sprite.Frame(1).Duration(), sprite.Frame(2).Duration()}),
-            (std::vector<int>{2, 4, 4}));
+            (std::vector<int>{2, 1, 4}));
   EXPECT_EQ(sprite.Frame(2).DisplayImage.Pixel(2, 2), clBlue);
   EXPECT_EQ(undo.Captions(), std::vector<std::string>{"Add .GIF Frame"});
   EXPECT_EQ(progress, (std::vector<std::pair<WPARAM, LPARAM>>{{0, 1}, {1, 3}, {2, 3}, {3, 3}, {1, 1}}));

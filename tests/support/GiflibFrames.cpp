@@ -3,6 +3,7 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -174,4 +175,27 @@ ViewedDifferences CompareViewed(const TBitmap& rendered, const GiflibFrame& view
                ChannelDifference(plain.PixelAt(width, x, y), wanted) <= 64;
     }
   return d;
+}
+
+std::vector<std::size_t> GiflibFrameAtEachStep(const GiflibAnimation& animation, int stepMs) {
+  std::vector<std::size_t> frameAt{0};
+  for (std::size_t i = 0; i < animation.frames.size(); ++i) {
+    const double steps = std::nearbyint(std::max(animation.frames[i].delayCs, 5) * 10.0 / stepMs);
+    frameAt.insert(frameAt.end(), static_cast<std::size_t>(std::max(1.0, steps)), i);
+  }
+  return frameAt;
+}
+
+int PixelsUnlikeGiflib(const TBitmap& shown, std::optional<TColor> key, const GiflibAnimation& animation,
+                       const GiflibFrame& frame) {
+  int unlike = 0;
+  for (int y = 0; y < animation.height; ++y)
+    for (int x = 0; x < animation.width; ++x) {
+      const TColor ours = shown.Pixel(x, y);
+      const std::uint32_t theirs = frame.PixelAt(animation.width, x, y);
+      const bool transparent = (theirs >> 24) == 0;
+      unlike += (key == ours) != transparent ||
+                (!transparent && ours != RGB((theirs >> 16) & 0xFF, (theirs >> 8) & 0xFF, theirs & 0xFF));
+    }
+  return unlike;
 }

@@ -37,3 +37,9 @@ ffmpeg -v error -y "${src[@]}" -c:v qtrle -pix_fmt rgb24 -an qtrle.avi
 # A codec nobody has: the cinepak file with its four-character code changed
 # in the stream header and the format.
 perl -pe 's/cvid/QQQQ/g' cinepak.avi > unknown.avi
+
+# Clips of 12 frames at 10, 12, 15 and 25 frames a second, opened as scenes.
+for rate in 10 12 15 25; do
+  ffmpeg -v error -y -f lavfi -i "testsrc=size=16x12:rate=$rate" -frames:v 12 -c:v rawvideo -pix_fmt pal8 \
+    -an "rate$rate.avi"
+done
