@@ -94,6 +94,16 @@ bool SameEntries(const TColorTable& a, const TColorTable& b) {
   return true;
 }
 
+void MakeEntryUnique(TColorTable& table, int keep, TColor color) {
+  color &= 0xFFFFFF;
+  for (int i = 0; i < table.Count(); ++i) {
+    if (i == keep || table.ColorOf(i) != color) continue;
+    const auto& t = table.Triple(i);
+    table.SetTriple(i, t[0], NeighbourLevel(t[1]), t[2]);
+    table.SetColor(i, table.ColorOf(i));
+  }
+}
+
 void TColorIndexMap::Clear() { indices_.fill(-1); }
 
 void TColorIndexMap::Insert(TColor color, int index) {

@@ -52,6 +52,15 @@ class TColorTable {
 // triples up to it: every lookup and every written byte agrees.
 bool SameEntries(const TColorTable& a, const TColorTable& b);
 
+// A level next to this one (one below, or 1 for 0): a colour moved off
+// another by one level of green is the nearest colour that is not it.
+inline std::uint8_t NeighbourLevel(std::uint8_t level) { return static_cast<std::uint8_t>(level > 0 ? level - 1 : 1); }
+
+// Moves every entry but `keep` that has exactly the colour (low 24 bits)
+// off it by one level of green, so that `keep` is the table's only entry of
+// that colour.
+void MakeEntryUnique(TColorTable& table, int keep, TColor color);
+
 // Exact colour lookups among at most 256 table entries without a search:
 // each colour leads to the index recorded for it first. Filled from the
 // lowest index up it answers as a forward search does (the lowest match),

@@ -1510,7 +1510,7 @@ void MakeKeyUnique(TMaxLogPalette& palette, int count, int keyIndex, TColor key)
   for (int i = 0; i < count; ++i) {
     TPaletteEntry& e = palette.palPalEntry[static_cast<std::size_t>(i)];
     if (i == keyIndex || (ColorOf(e) & 0xFFFFFFu) != key) continue;
-    e.peGreen = static_cast<std::uint8_t>(e.peGreen > 0 ? e.peGreen - 1 : 1);
+    e.peGreen = NeighbourLevel(e.peGreen);
   }
 }
 

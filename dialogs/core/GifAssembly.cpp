@@ -7,6 +7,7 @@
 #include "platform/UiServices.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <vector>
@@ -17,16 +18,61 @@ namespace {
 
 constexpr int kMaxWord = 65535;
 
-// The index of the transparent colour in the table the image is written
-// with: the highest matching entry, which is the one its pixels of that
-// colour use; the nearest entry when the colour is not in the table.
-void SetTransparentIndexOf(TGifSubImage& image, TColor color) {
-  const int index = image.ActiveTable().IndexOf(color & 0xFFFFFF);
-  if (index >= 0) {
-    image.SetTransparentIndex(index);
-  } else {
-    image.SetTransparentColor(color & 0xFFFFFF);
+// The table an image is written with, and whether it is the image's own:
+// a local table, or the global table that this image settled (before the
+// file's header is written).
+struct TImageTable {
+  TColorTable& table;
+  bool own;
+};
+
+TImageTable TableOf(TGifFile& gif, TGifSubImage& image, const TGifFile::TGraphicPlan& plan) {
+  if (image.HasLocalTable()) return {image.LocalTable(), true};
+  return {gif.GlobalTable(), plan.first.becomesGlobal};
+}
+
+// The entry that the image's pixels of the colour carry (every mapping puts
+// the pixels of one colour on one entry), or -1 when no pixel has it.
+int EntryCarrying(const TColorTable& table, const std::vector<std::uint8_t>& used, TColor color) {
+  for (const std::uint8_t index : used)
+    if (index < table.Count() && table.ColorOf(index) == color) return index;
+  return -1;
+}
+
+// The highest entry that no pixel of the image carries, or -1.
+int EntryUnused(const TColorTable& table, const std::vector<std::uint8_t>& used) {
+  std::array<bool, 256> carried{};
+  for (const std::uint8_t index : used) carried[index] = true;
+  for (int i = table.Count() - 1; i >= 0; --i)
+    if (!carried[static_cast<std::size_t>(i)]) return i;
+  return -1;
+}
+
+// The transparent index is the entry the pixels of the transparent colour
+// carry; without such pixels, an entry of that colour that no pixel
+// carries, or in a table of the image's own any entry no pixel carries,
+// given the colour. In a table of its own no other entry keeps the colour,
+// padding included (tables are padded with black): a viewer or a reader
+// that finds the transparent colour by its entry finds that one. Without
+// any such entry, the nearest entry is taken.
+void SetTransparentIndexOf(TGifFile& gif, TGifSubImage& image, const TGifFile::TGraphicPlan& plan, TColor color) {
+  color &= 0xFFFFFF;
+  const TImageTable target = TableOf(gif, image, plan);
+  int index = EntryCarrying(target.table, plan.order, color);
+  if (index < 0) index = target.table.IndexOf(color);
+  if (index < 0 && target.own) {
+    index = EntryUnused(target.table, plan.order);
+    if (index >= 0) {
+      target.table.SetTriple(index, GetRValue(color), GetGValue(color), GetBValue(color));
+      target.table.SetColor(index, color);
+    }
   }
+  if (index < 0) {
+    image.SetTransparentColor(color);
+    return;
+  }
+  if (target.own) MakeEntryUnique(target.table, index, color);
+  image.SetTransparentIndex(index);
 }
 
 // The loop block stands first on image 1, where viewers look for it.
@@ -81,9 +127,9 @@ std::unique_ptr<TGifFile> TGifAssembler::Take() { return std::move(gif_); }
 
 TGifSubImage& TGifAssembler::Add(const TSetOfBitmapsItem& item, TGifFile::TGraphicPlan* plan) {
   TGifFile::TGraphicPlan made = gif_->AddGraphic(*item.Bitmap);
-  if (plan != nullptr) *plan = std::move(made);
   TGifSubImage& image = *gif_->GetSubImage(gif_->ImageCount());
-  SetAttributes(image, item, item.Transparent != 0 ? item.Bitmap->TransparentColor() : 0);
+  SetAttributes(image, item, made, item.Transparent != 0 ? item.Bitmap->TransparentColor() : 0);
+  if (plan != nullptr) *plan = std::move(made);
   return image;
 }
 
@@ -99,18 +145,19 @@ const TWrittenImage* TGifAssembler::WrittenImageOf(const TSetOfBitmapsItem& item
 TGifSubImage& TGifAssembler::AddWritten(const TSetOfBitmapsItem& item, const TWrittenImage& written) {
   const TCodedImage& coded = *written.Coded;
   TGifSubImage& image = gif_->AddCodedGraphic(written.Plan, coded.Width, coded.Height, coded.Data);
-  SetAttributes(image, item, written.TransparentColor);
+  SetAttributes(image, item, written.Plan, written.TransparentColor);
   return image;
 }
 
-void TGifAssembler::SetAttributes(TGifSubImage& image, const TSetOfBitmapsItem& item, TColor transparentColor) {
+void TGifAssembler::SetAttributes(TGifSubImage& image, const TSetOfBitmapsItem& item,
+                                  const TGifFile::TGraphicPlan& plan, TColor transparentColor) {
   image.SetDelay(std::clamp(item.Delay, 0, kMaxWord));
   // Positions are 16-bit words in the file.
   image.SetLeft(std::clamp(item.Left, 0, kMaxWord));
   image.SetTop(std::clamp(item.Top, 0, kMaxWord));
   image.SetDisposal(item.Disposal);
   image.SetInterlaced(item.Interlaced() != 0);
-  if (item.Transparent != 0) SetTransparentIndexOf(image, transparentColor);
+  if (item.Transparent != 0) SetTransparentIndexOf(*gif_, image, plan, transparentColor);
   if (gif_->ImageCount() == 1 && frameCount_ > 1 && options_.LoopCount != 0) SetLoopBlock(image, options_.LoopCount);
 }
 
@@ -132,6 +179,8 @@ std::shared_ptr<const TWrittenImage> TWrittenImagePlanner::Plan(const TGifSubIma
   written->LocalColorTables = gif_.DifferentPalettes();
   written->TransparentColor = transparentColor;
   TGifSubImage& planned = gif_.AddCodedGraphic(written->Plan, coded->Width, coded->Height, TByteBuffer());
+  // The written file's tables follow the transparent index as writing sets it.
+  if (image.Transparent()) SetTransparentIndexOf(gif_, planned, written->Plan, transparentColor);
   const bool same = std::all_of(made.order.begin(), made.order.end(),
                                 [&](std::uint8_t index) { return written->Plan.final[index] == index; });
   if (same && planned.LzwMinCodeSize() == coded->MinCodeSize) {

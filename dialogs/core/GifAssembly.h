@@ -67,7 +67,8 @@ class TGifAssembler {
   TGifSubImage* AddComment();
 
  private:
-  void SetAttributes(TGifSubImage& image, const TSetOfBitmapsItem& item, TColor transparentColor);
+  void SetAttributes(TGifSubImage& image, const TSetOfBitmapsItem& item, const TGifFile::TGraphicPlan& plan,
+                     TColor transparentColor);
   TGifAssemblyOptions options_;
   int frameCount_;
   std::unique_ptr<TGifFile> gif_;

@@ -679,6 +679,7 @@ struct KeyEntryCase {
   const char* name;
   int entries;                 // of the shared palette
   std::optional<TColor> colorKey;  // the frame's transparent colour; none: keyed pixels by a mask
+  int keyCopyAt = -1;          // an entry that holds the colour key as well
 };
 
 void PrintTo(const KeyEntryCase& c, std::ostream* os) { *os << c.name; }
@@ -689,7 +690,8 @@ class KeyEntry : public testing::TestWithParam<KeyEntryCase> {};
 
 TEST_P(KeyEntry, OnlyTheKeyedPixelsTakeTheKeysEntryAndItNeverLiesPastTheTable) {
   const KeyEntryCase& c = GetParam();
-  const TMaxLogPalette palette = DistinctPalette(c.entries);
+  TMaxLogPalette palette = DistinctPalette(c.entries);
+  if (c.keyCopyAt >= 0) palette.palPalEntry[static_cast<std::size_t>(c.keyCopyAt)] = PaletteEntryOf(*c.colorKey);
   // 512 pixels: every colour of the palette, the grey an entry past it
   // would have held, colours between, and (with a colour key) the key and
   // colours one level from it, every seventh and the one after.
@@ -738,6 +740,7 @@ INSTANTIATE_TEST_SUITE_P(
     FullAndRoomyPalettes, KeyEntry,
     testing::Values(KeyEntryCase{"RoomyMask", 200, std::nullopt}, KeyEntryCase{"FullMask", 256, std::nullopt},
                     KeyEntryCase{"FullKeyInPalette", 256, RGB(37, 91, 1)},
+                    KeyEntryCase{"FullKeyTwiceInPalette", 256, RGB(37, 91, 1), 200},
                     KeyEntryCase{"FullKeyMissing", 256, RGB(0, 255, 0)},
                     KeyEntryCase{"RoomyKeyMissing", 200, RGB(0, 255, 0)}),
     [](const testing::TestParamInfo<KeyEntryCase>& info) { return std::string(info.param.name); });
@@ -832,7 +835,7 @@ TEST_P(ColorIndexCache, GivesTheNearestSearchesAnswerForColoursAllOverTheCube) {
   // last index is found as any other.
   const TColor last = ColorOf(entries[count - 1]);
   for (int step : {0, 1, 2}) colours.push_back(RGB(GetRValue(last), GetGValue(last), GetBValue(last) - step));
-  if (!c.coarse) {
+  if (!c.coarse && c.except != count - 1) {
     EXPECT_EQ(expected(last), count - 1);
   }
   // A second cache takes the same colours in lists of many sizes (the
@@ -880,7 +883,9 @@ INSTANTIATE_TEST_SUITE_P(
                     // Entry 5 has copies before and after it.
                     IndexCacheCase{"CoarsePaletteEntryLeftOut", 5, std::nullopt, true},
                     IndexCacheCase{"FullPalette", -1, std::nullopt, false, 256},
-                    IndexCacheCase{"FullPaletteEntryLeftOut", 40, std::nullopt, false, 256}),
+                    IndexCacheCase{"FullPaletteEntryLeftOut", 40, std::nullopt, false, 256},
+                    // A frame of one colour gets a palette of that colour and the key's entry.
+                    IndexCacheCase{"TwoEntriesKeyLeftOut", 1, std::nullopt, false, 2}),
     [](const testing::TestParamInfo<IndexCacheCase>& info) { return std::string(info.param.name); });
 
 TEST(FrameItems, InterlacingOnlyAboveEightRows) {

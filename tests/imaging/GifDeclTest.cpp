@@ -173,6 +173,28 @@ TEST(LzwEncoderOutput, LongRunsCodeAsThePlainEncoderCodesThem) {
   }
 }
 
+// The last code, 4095, packs with the suffix 255 to the marker of an empty
+// slot: the pair is never found before it is added. A run of zeros makes
+// code 4095 the string of 3839 zeros, which the run then reaches again with
+// a 255 after it.
+TEST(LzwEncoderOutput, ThePairOfTheLastCodeAndPixel255IsNotFoundInAnEmptySlot) {
+  TCodeTable table;
+  table.Reset(9);
+  for (int code = 258; code < 4096; ++code) table.Add(code == 258 ? 0 : code - 1, 0);
+  ASSERT_TRUE(table.Full());
+  EXPECT_EQ(table.Find(4094, 0), 4095);
+  EXPECT_EQ(table.Find(4095, 255), -1);
+
+  constexpr int kWidth = 1024;
+  std::vector<std::uint8_t> pixels(7367041 + 3839, 0);
+  pixels.push_back(255);
+  pixels.resize((pixels.size() / kWidth + 1) * kWidth, 255);
+  TByteBuffer data;
+  LzwEncode(pixels.data(), static_cast<std::int64_t>(pixels.size()), 8, data);
+  ASSERT_EQ(data.Bytes(), Pack(ReferenceCodes(pixels, 8)));
+  ASSERT_EQ(DecodeWithGiflib(data, 8, kWidth, static_cast<int>(pixels.size() / kWidth)), pixels);
+}
+
 TEST(ByteBufferBlocks, SixHundredBytesMakeBlocksOf255And255And90) {
   TByteBuffer buffer;
   for (int i = 0; i < 600; ++i) buffer.AddByte(static_cast<std::uint8_t>(i));

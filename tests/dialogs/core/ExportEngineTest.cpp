@@ -925,10 +925,13 @@ TEST_F(ExportedPixels, ImagesDecidedAtTakeBackAreWrittenAsCodingThePicturesAfres
 
 namespace {
 
-constexpr TColor kSceneKey = RGB(0, 255, 0);
+// The scene keys of the sweep: black (the colour GIF tables are padded
+// with), white, the green next to the sprites' greens, magenta (an entry of
+// the custom palette) and a grey that palettes of few colours pad with.
+constexpr TColor kSceneKeys[] = {clBlack, clWhite, RGB(0, 255, 0), RGB(255, 0, 255), RGB(5, 5, 5)};
 
-// A custom palette of 256 colours without the scene's key: a cube of 6
-// levels of red and blue by 7 of green, then greys.
+// A custom palette of 256 colours: a cube of 6 levels of red and blue by 7
+// of green, then greys.
 TMaxLogPalette CustomTestPalette() {
   TMaxLogPalette p;
   p.palNumEntries = 256;
@@ -948,22 +951,23 @@ TMaxLogPalette CustomTestPalette() {
 }  // namespace
 
 // A banner exported with every palette type and the reductions none, each
-// alone and all, decoded by giflib and composed as viewers compose it, is
-// compared with the editor's render: on a transparent scene (key
-// RGB(0, 255, 0), with sprites of colours next to the key and of more
-// colours than a palette holds) and on an opaque one.
-class ExportedForViewers : public ExportedPixels, public testing::WithParamInterface<std::tuple<bool, int>> {
+// alone, shrinking with identical pixels and all, decoded by giflib and
+// composed as viewers compose it, is compared with the editor's render: on a
+// transparent scene with each key (with sprites of colours next to the key
+// and of more colours than a palette holds) and on an opaque one.
+class ExportedForViewers : public ExportedPixels,
+                           public testing::WithParamInterface<std::tuple<std::optional<TColor>, int>> {
  protected:
-  void BuildBanner(bool keyed) {
-    const TColor background = keyed ? kSceneKey : RGB(230, 240, 255);
+  void BuildBanner(std::optional<TColor> key) {
+    const TColor background = key.value_or(RGB(230, 240, 255));
     SizeScene(120, 40, 24, background);
     scene.FillColor = background;
     scene.SetBackground(false, bgmFillAndPicture, "", background, background, ppNone, nullptr);
-    scene.TransparentBackground = keyed ? 1 : 0;
-    scene.TransparentColor = kSceneKey;
+    scene.TransparentBackground = key ? 1 : 0;
+    scene.TransparentColor = key.value_or(RGB(0, 255, 0));
     engine.CustomPalette = CustomTestPalette();
     AddCloseColoursBlock();
-    AddNearKeyBlock();
+    AddNearKeyBlock(scene.TransparentColor);
   }
   // A 50 x 20 block of some 500 colours close together, sliding right by a
   // pixel a step: more colours than a palette holds, in few of the bins of
@@ -981,18 +985,35 @@ class ExportedForViewers : public ExportedPixels, public testing::WithParamInter
     sprite.AddFrame()->SetPicture(picture, false, 0, -1, -1);
     sprite.Motion().AddStepWith(LineFrom(20, 0, 120, 0, 1), &sprite);
   }
-  // A 12 x 8 block of greens one to a few levels from the key, moving left.
-  void AddNearKeyBlock() {
+  // A 12 x 8 block of colours one to a few levels from the key, moving left.
+  void AddNearKeyBlock(TColor key) {
+    const auto near = [](std::uint8_t level, int by) {
+      return static_cast<std::uint8_t>(level < 128 ? level + by : level - by);
+    };
+    const std::uint8_t r = GetRValue(key), g = GetGValue(key), b = GetBValue(key);
     int index = 0;
     TSprite& sprite = *scene.AddSprite(index);
     TBitmap picture;
-    MakeSolid(picture, 12, 8, RGB(0, 254, 0));
+    MakeSolid(picture, 12, 8, RGB(r, near(g, 1), b));
     for (int x = 0; x < 12; ++x) {
-      picture.SetPixel(x, 0, RGB(0, static_cast<std::uint8_t>(250 + x % 5), 0));
-      picture.SetPixel(x, 7, RGB(static_cast<std::uint8_t>(x % 4), 255, static_cast<std::uint8_t>(x % 3 + 1)));
+      picture.SetPixel(x, 0, RGB(r, near(g, 1 + x % 5), b));
+      picture.SetPixel(x, 7, RGB(near(r, x % 4), g, near(b, x % 3 + 1)));
     }
     sprite.AddFrame()->SetPicture(picture, false, 0, -1, -1);
     sprite.Motion().AddStepWith(LineFrom(100, 28, 10, 28, 3), &sprite);
+  }
+  // In the file last written, every transparent image's table holds the key
+  // at its transparent index and nowhere else, padding included.
+  void ExpectKeyEntryAlone(TColor key) {
+    const auto gif = ReadGif(ReadFile(dir.File("viewed.gif")));
+    for (TGifSubImage* image : GifImages(*gif)) {
+      if (!image->Transparent()) continue;
+      const TColorTable& table = image->ActiveTable();
+      int entries = 0;
+      for (int i = 0; i < table.Count(); ++i) entries += table.ColorOf(i) == key ? 1 : 0;
+      ASSERT_EQ(entries, 1) << "entries of the key";
+      ASSERT_EQ(table.ColorOf(image->TransparentIndex()), key);
+    }
   }
   // The exported GIF as giflib composes it, one picture per step (an image
   // shows for as many steps as its delay holds).
@@ -1012,24 +1033,25 @@ class ExportedForViewers : public ExportedPixels, public testing::WithParamInter
 };
 
 TEST_P(ExportedForViewers, EveryViewerShowsTheRenderKeyPixelsTransparentAndNoOthers) {
-  const auto [keyed, paletteType] = GetParam();
-  BuildBanner(keyed);
+  const auto [key, paletteType] = GetParam();
+  BuildBanner(key);
   settings.PaletteType = paletteType;
   constexpr int kSteps = 24;
   const Pictures rendered = RenderedSteps(kSteps);
   ASSERT_EQ(rendered.size(), static_cast<std::size_t>(kSteps));
   GiflibAnimation plainFile;
   const std::vector<GiflibFrame> plain = ViewedSteps(0, kSteps, plainFile);
-  for (int flags : {0, 1, 2, 4, 7}) {
+  for (int flags : {0, 1, 2, 4, 5, 7}) {
     SCOPED_TRACE("reductions " + std::to_string(flags));
     GiflibAnimation file;
-    const std::vector<GiflibFrame> viewed = ViewedSteps(flags, kSteps, file);
-    ASSERT_EQ(file.width, 120);
-    ASSERT_EQ(file.height, 40);
+    const std::vector<GiflibFrame> viewed = flags == 0 ? plain : ViewedSteps(flags, kSteps, file);
+    if (flags != 0) {
+      ASSERT_EQ(std::pair(file.width, file.height), std::pair(120, 40));
+    }
+    if (key) ExpectKeyEntryAlone(*key);
     ASSERT_EQ(viewed.size(), rendered.size());
     for (std::size_t s = 0; s < viewed.size(); ++s) {
-      const ViewedDifferences d =
-          CompareViewed(*rendered[s], viewed[s], plain[s], keyed ? std::optional(kSceneKey) : std::nullopt);
+      const ViewedDifferences d = CompareViewed(*rendered[s], viewed[s], plain[s], key);
       ASSERT_EQ(d.keyShown, 0) << "key pixels shown opaque at step " << s + 1;
       ASSERT_EQ(d.holes, 0) << "pixels shown transparent at step " << s + 1;
       EXPECT_EQ(d.off, 0) << "pixels more than 64 levels off at step " << s + 1;
@@ -1037,12 +1059,16 @@ TEST_P(ExportedForViewers, EveryViewerShowsTheRenderKeyPixelsTransparentAndNoOth
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(KeyedAndOpaqueByPaletteType, ExportedForViewers,
-                         testing::Combine(testing::Bool(),
-                                          testing::Values(ptBrowser, ptOptimized, ptAdaptive, ptStandardVGA,
-                                                          ptGrayscale, ptCustom, ptDifferentOptimized,
-                                                          ptDifferentAdaptive)),
-                         [](const testing::TestParamInfo<std::tuple<bool, int>>& info) {
-                           return std::string(std::get<0>(info.param) ? "keyed" : "opaque") + "_palette" +
-                                  std::to_string(std::get<1>(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    KeysByPaletteType, ExportedForViewers,
+    testing::Combine(testing::Values(std::nullopt, kSceneKeys[0], kSceneKeys[1], kSceneKeys[2], kSceneKeys[3],
+                                     kSceneKeys[4]),
+                     testing::Values(ptBrowser, ptOptimized, ptAdaptive, ptStandardVGA, ptGrayscale, ptCustom,
+                                     ptDifferentOptimized, ptDifferentAdaptive)),
+    [](const testing::TestParamInfo<std::tuple<std::optional<TColor>, int>>& info) {
+      const std::optional<TColor> key = std::get<0>(info.param);
+      char name[32];
+      std::snprintf(name, sizeof name, "%s%06X_palette%d", key ? "key" : "opaque", key ? *key : 0u,
+                    std::get<1>(info.param));
+      return std::string(name);
+    });

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 class GifAssembly : public testing::Test {
@@ -134,6 +136,23 @@ TEST_F(GifAssembly, ATransparentBlackUsesTheIndexItsPixelsHaveInThePaddedTable) 
   EXPECT_EQ(image.Pixels()->Data()[0], 3);
   EXPECT_NE(image.Pixels()->Data()[1], 3);
   EXPECT_EQ(image.GetTransparentColor(), clBlack);
+}
+
+TEST_F(GifAssembly, AnImageWithoutPixelsOfItsKeyTakesAnEntryNoPixelCarries) {
+  // The key (0, 250, 0) has no pixel and no entry in the written tables;
+  // the nearest entry (lime) would make the lime pixels transparent.
+  for (int k = 0; k < 2; ++k) {
+    frames.push_back(IndexedItem(4, 2, {clWhite, clLime, RGB(0, 250, 0)}, {{Point(k, 1), 1}}));
+    frames.back()->Transparent = 1;
+    frames.back()->Bitmap->SetTransparentColor(RGB(0, 250, 0));
+  }
+  options.LocalColorTables = true;
+  auto gif = ReadGif(Build());
+  for (TGifSubImage* image : GifImages(*gif)) {
+    const TByteArray2D& pixels = *image->Pixels();
+    EXPECT_EQ(std::count(pixels.Data(), pixels.Data() + pixels.Size(), image->TransparentIndex()), 0);
+    EXPECT_EQ(image->GetTransparentColor(), RGB(0, 250, 0));
+  }
 }
 
 TEST_F(GifAssembly, LocalColourTablesGiveEachImageItsOwn) {
