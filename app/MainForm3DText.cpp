@@ -989,9 +989,6 @@ void TText3DArea::Load3DTextFrame(TSprite& sprite, int frameIndex) {
 void TText3DArea::ShowText3DEditor() {
   T3DTextParts& p = *text3D_;
   Shapes().SetTextKindIndex(0);
-  Shapes().SimpleTextImage()->hide();
-  p.SelectionBox_3DScene->show();
-  p.QelView1Host->show();
   p.Panel_3DText->show();
 }
 
