@@ -8,6 +8,7 @@
 #include "app/MainFormShapes.h"
 #include "app/MainFormGalleries.h"
 #include "app/MainFormLayout.h"
+#include "app/MainFormTree.h"
 #include "app/core/MainFormDisplays.h"
 #include "app/MainFormSettings.h"
 
@@ -701,20 +702,13 @@ void TText3DArea::StoreText3DAndRestart() {
 void TText3DArea::PlaceText3DView(int width, int height) {
   T3DTextParts& p = *text3D_;
   TSelectionBox& frame = *p.SelectionBox_3DScene;
-  QScrollArea* ScrollBox_3DText = Shapes().TextPreviewBox();
   const int border = frame.BoxDeltaX() + frame.BoxShift();
   frame.SetBounds(0, 0, width + 2 * border, height + 2 * border);
   p.QelView1Host->move(frame.BoxLeft(), frame.BoxTop());
   p.QelView1Host->SetClientSize(frame.BoxWidth(), frame.BoxHeight());
   p.QelView1Host->setFixedSize(frame.BoxWidth(), frame.BoxHeight());
   p.QelView1Host->raise();
-  ScrollBox_3DText->widget()->setMinimumSize(frame.Width(), frame.Height());
-  // The box shows the whole frame up to a height that leaves room for the tabs.
-  constexpr int kMostPreviewHeight = 240;
-  ScrollBox_3DText->setMinimumHeight(std::min(frame.Height(), kMostPreviewHeight) + 2 * ScrollBox_3DText->frameWidth() +
-                                     ScrollBox_3DText->horizontalScrollBar()->sizeHint().height());
-  ScrollBox_3DText->horizontalScrollBar()->setValue(0);
-  ScrollBox_3DText->verticalScrollBar()->setValue(0);
+  Shapes().FitTextPreviewBox(frame.Width(), frame.Height());
 }
 
 void TText3DArea::SelectionBox_3DSceneResized() {
@@ -896,6 +890,12 @@ void TText3DArea::StoreText3DPicture(TFrame& frame) {
   if (frame.HasView()) RebuildFrame3DText(frame, *frame.Objects3D);
 }
 
+const TBitmap& TText3DArea::ShownText3DPicture() {
+  // Image_3DText holds the last picture rendered, of whichever frame that was.
+  if (const TFrame* frame = Text3DFrame()) RenderText3DFramePictureSafely(*frame, EditingEndState());
+  return text3D_->Image_3DText;
+}
+
 // A picture that cannot be rendered leaves Image_3DText filled with the
 // frame's background, so the states are still stored.
 void TText3DArea::RenderText3DFramePictureSafely(const TFrame& frame, bool endState) {
@@ -989,9 +989,6 @@ void TText3DArea::Load3DTextFrame(TSprite& sprite, int frameIndex) {
 void TText3DArea::ShowText3DEditor() {
   T3DTextParts& p = *text3D_;
   Shapes().SetTextKindIndex(0);
-  Shapes().SimpleTextImage()->hide();
-  p.SelectionBox_3DScene->show();
-  p.QelView1Host->show();
   p.Panel_3DText->show();
 }
 
@@ -1039,16 +1036,7 @@ void TText3DArea::EditNewTextChange() {
   Text3DParameterChange();
   if (text3DLoading_) return;
   // A text frame's tree node reads its text in double quotes.
-  TAnimationWindow* window = ActiveAnimationWindow();
-  QTreeWidget* tree = window != nullptr ? window->Tree() : nullptr;
-  if (tree == nullptr || tree->currentItem() == nullptr) return;
-  QTreeWidgetItem* node = tree->currentItem();
-  const QString caption = node->text(0);
-  if (caption.size() >= 2 && caption.startsWith('"') && caption.endsWith('"')) {
-    // Not an edit of the node by the user (the tree gives such edits back).
-    const QSignalBlocker quiet(tree);
-    node->setText(0, "\"" + AnsiToQString(p.State.Text) + "\"");
-  }
+  if (ActiveAnimationWindow() != nullptr) Tree().ShowTextFrameCaption(AnsiToQString(p.State.Text));
 }
 
 void TText3DArea::FontsListFontChange() {

@@ -63,6 +63,9 @@ class TText3DArea : public TMainFormArea {
   bool Text3DChangePending() const;
   // An edit still waiting for its pause is applied now.
   void FlushText3DChange();
+  // The picture of the frame the editor edits, in the state it shows,
+  // rendered at the frame's size (what the pick-up tool picks from).
+  const TBitmap& ShownText3DPicture();
   // Renders a 3D text frame's picture from its start state and stores it,
   // as part of the change that set the states (nothing recorded).
   void StoreText3DPicture(TFrame& frame);

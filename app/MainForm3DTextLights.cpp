@@ -5,6 +5,8 @@
 #include "app/MainFormActions.h"
 #include "app/MainFormShapes.h"
 #include "app/MainFormGalleries.h"
+#include "app/MainFormIcons.h"
+#include "app/MainFormPages.h"
 #include "app/MainFormTree.h"
 
 #include "app/AnimationWindowU.h"
@@ -135,6 +137,9 @@ void TText3DArea::CreateText3DAnimationTab(QWidget& tab) {
   p.CheckBox_3D_Looping->setText("&Looping");
   ConnectEntry(p.CheckBox_3D_Looping, &QCheckBox::clicked, [this] { CheckBox_3D_LoopingClick(); });
   p.ToolBar_3DAnimation_Controls = Make<QToolBar>(tab, "ToolBar_3DAnimation_Controls");
+  // Pictures, as on the playback tool bar, so that all six fit the page's width.
+  p.ToolBar_3DAnimation_Controls->setIconSize(QSize(kToolIconSize, kToolIconSize));
+  p.ToolBar_3DAnimation_Controls->setToolButtonStyle(Qt::ToolButtonIconOnly);
   for (QAction* action : {Commands().Text3D_Animation_First, Commands().Text3D_Animation_Prev, Commands().Text3D_Animation_Play, Commands().Text3D_Animation_Stop,
                           Commands().Text3D_Animation_Next, Commands().Text3D_Animation_Last}) {
     p.ToolBar_3DAnimation_Controls->addAction(action);
@@ -418,6 +423,12 @@ void TText3DArea::LightColorChange(TColor color) {
 
 void TText3DArea::SelectionBox_3DSceneMouseDown(TMouseButton button, TShiftState, int x, int y) {
   T3DTextParts& p = *text3D_;
+  // With the pick-up tool on, a left press picks the transparent colour and
+  // neither zooms nor drags.
+  if (button == mbLeft && FramePages().PickUpToolOn()) {
+    FramePages().NativeImageMouseDown(true, x, y);
+    return;
+  }
   if (button == mbLeft) p.LeftDown = true;
   if (button == mbRight) p.RightDown = true;
   p.LastX = x;

@@ -319,6 +319,13 @@ const std::map<std::string, TPainter>& Painters() {
       {"Movie_NextFrame", PaintMovie_NextFrame},
       {"Movie_LastStep", PaintMovie_LastStep},
       {"View_Set_Step", PaintView_Set_Step},
+      // The 3D animation preview's commands look like the playback's.
+      {"Text3D_Animation_First", PaintMovie_FirstStep},
+      {"Text3D_Animation_Prev", PaintMovie_BackOneStep},
+      {"Text3D_Animation_Play", PaintMovie_Play},
+      {"Text3D_Animation_Stop", PaintMovie_Stop},
+      {"Text3D_Animation_Next", PaintMovie_NextFrame},
+      {"Text3D_Animation_Last", PaintMovie_LastStep},
       {"Scene_Add_Image", [](QPainter& p) { Picture(p); }},
       {"Sprite_Add_Image", [](QPainter& p) { Picture(p); }},
       {"Scene_Add_3DText", PaintScene_Add_3DText},

@@ -13,14 +13,17 @@
 #include "app/MainFormTree.h"
 
 #include "app/AnimationWindowU.h"
+#include "app/MainForm3DText.h"
 #include "app/MainForm3DTextParts.h"
 #include "app/MainFormPagesParts.h"
 #include "app/core/PictureFrames.h"
 #include "app/core/SpriteSnapshot.h"
 #include "controls/Image.h"
+#include "controls/QelViewHost.h"
 #include "controls/My_SpinEdit.h"
 #include "controls/UTimelineSlider.h"
 #include "platform/Clipboard.h"
+#include "platform/qtui/ScreenCursors.h"
 #include "platform/SystemValues.h"
 #include "scene/Frame.h"
 #include "imaging/utils.h"
@@ -309,24 +312,29 @@ void TFramePagesArea::ShowFramePreview() {
 
 bool TFramePagesArea::PickUpToolOn() const { return NativeImage->Cursor() == crAirDrop; }
 
-void TFramePagesArea::ToolButton_PickUpColorClick() {
-  const TCursor cursor = ToolButton_PickUpColor->isChecked() ? crAirDrop : crDefault;
+// Every picture the tool picks from shows its cursor: the frame's preview,
+// the plain text's picture and the 3D editor's view.
+void TFramePagesArea::SetPickUpCursors(TCursor cursor) {
   NativeImage->SetCursor(cursor);
   if (Shapes().SimpleTextImage() != nullptr) Shapes().SimpleTextImage()->SetCursor(cursor);
+  if (QWidget* view = Text3DEditor().Text3D().QelView1Host) ApplyCursor(*view, cursor);
+}
+
+void TFramePagesArea::ToolButton_PickUpColorClick() {
+  SetPickUpCursors(ToolButton_PickUpColor->isChecked() ? crAirDrop : crDefault);
 }
 
 void TFramePagesArea::NativeImageMouseDown(bool leftButton, int x, int y) {
   if (CurrentSprite() == nullptr || !leftButton) return;
   if (PickUpToolOn()) {
     ShowTrueColorNote();
-    NativeImage->SetCursor(crDefault);
-    if (Shapes().SimpleTextImage() != nullptr) Shapes().SimpleTextImage()->SetCursor(crDefault);
+    SetPickUpCursors(crDefault);
     ToolButton_PickUpColor->setChecked(false);
     TFrame* frame = CurrentFrame();
     if (Layout().NotebookFramePreview()->currentIndex() == 1 && frame != nullptr) {
       // The text page: the colour under the press in the picture it shows.
       const bool text3D = Shapes().TextKindPages()->currentIndex() == 0;
-      const TBitmap& shown = text3D ? Text3DEditor().Text3D().Image_3DText : Shapes().SimpleTextImage()->Bitmap();
+      const TBitmap& shown = text3D ? Text3DEditor().ShownText3DPicture() : Shapes().SimpleTextImage()->Bitmap();
       if (x >= 0 && y >= 0 && x < shown.Width() && y < shown.Height())
         ApplyFrameTransparency(shown.Pixel(x, y), true, -1, -1);
     } else if (Layout().NotebookFramePreview()->currentIndex() == 0 && frame != nullptr) {

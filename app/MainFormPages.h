@@ -6,6 +6,7 @@
 
 #include "app/MainFormArea.h"
 #include "platform/Colors.h"
+#include "platform/Cursors.h"
 #include "platform/Geometry.h"
 
 class QCheckBox;
@@ -37,7 +38,8 @@ class TFramePagesArea : public TMainFormArea {
 
   // The pick-up tool is on (the preview's cursor is the "AIRDROP" cursor).
   bool PickUpToolOn() const;
-  // A press in the frame's preview (or in the text page's, which shares the tool).
+  // A press in the frame's preview (or in the text page's pictures or the 3D
+  // editor's view, which share the tool).
   void NativeImageMouseDown(bool leftButton, int x, int y);
   // The last left press in the preview.
   TPoint PreviewPressPoint() const { return previewPressPoint_; }
@@ -58,6 +60,7 @@ class TFramePagesArea : public TMainFormArea {
   void Sprite_SetDurationToAllFramesExecute();
   void ShowFramePreview();
   void ToolButton_PickUpColorClick();
+  void SetPickUpCursors(TCursor cursor);
   void ShowTrueColorNote();
   void PictureCheckBoxClick();
   void FileNameEditChange();

@@ -88,6 +88,9 @@ class TShapesArea : public TMainFormArea {
   // The selected item of RadioGroup_3DorSimpleText (0 "3D text", 1 "Simple text").
   int TextKindIndex() const;
   void SetTextKindIndex(int index);
+  // The preview box (ScrollBox_3DText) holds a picture of width x height: it
+  // scrolls over a larger one and shows it from its top left.
+  void FitTextPreviewBox(int width, int height);
   // The preview canvas's font (name, size, pitch, style, character set, colour).
   const TFont& SimpleTextFont() const { return simpleTextFont_; }
   // What the 3D text editor shares of the text page: page 0 "3D text" (the
@@ -121,6 +124,8 @@ class TShapesArea : public TMainFormArea {
   void CreateShapePage();
   void CreateLinePage();
   void CreateSimpleTextPage();
+  // Shows the page and the preview of text kind item (0 3D, 1 plain).
+  void ShowTextKind(int item);
   // A frame of the active document as a page binds it.
   TPageFrame PageFrameOf(const TFrame& frame) const;
   // The frame a page edits (nullptr: it or its document is gone).

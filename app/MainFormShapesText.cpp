@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -102,6 +103,11 @@ void TShapesArea::CreateSimpleTextPage() {
   ScrollBox_3DText->setWidgetResizable(true);
   SimpleText_Image = new TImage(previewArea);
   SimpleText_Image->setObjectName("SimpleText_Image");
+  // The plain text's picture stays centred in the box whatever size the box
+  // takes; the 3D editor's view is placed by hand at the top left.
+  auto* centred = new QGridLayout(previewArea);
+  centred->setContentsMargins(0, 0, 0, 0);
+  centred->addWidget(SimpleText_Image, 0, 0, Qt::AlignCenter);
   // A press on the text preview is a press on the frame's preview (the pick-up tool).
   SimpleText_Image->OnMouseDown = Entry([this](QObject*, TMouseButton button, TShiftState, int x, int y) {
     FramePages().NativeImageMouseDown(button == mbLeft, x, y);
@@ -201,7 +207,29 @@ int TShapesArea::TextKindIndex() const {
 void TShapesArea::SetTextKindIndex(int index) {
   const auto items = RadioGroup_3DorSimpleText->findChildren<QRadioButton*>();
   if (index >= 0 && index < items.size()) items[index]->setChecked(true);
-  Notebook_3DorSimpleText->setCurrentIndex(std::max(index, 0));
+  ShowTextKind(std::max(index, 0));
+}
+
+// The page and the preview of one kind of text: the 3D editor's tabs and its
+// view in its frame, or the plain text's controls and picture. Nothing of the
+// other kind stays in the preview box.
+void TShapesArea::ShowTextKind(int item) {
+  Notebook_3DorSimpleText->setCurrentIndex(item);
+  const bool threeD = item == 0;
+  for (const char* name : {"SelectionBox_3DScene", "QelView1"})
+    if (auto* view = Window().findChild<QWidget*>(name)) view->setVisible(threeD);
+  SimpleText_Image->setVisible(!threeD);
+}
+
+void TShapesArea::FitTextPreviewBox(int width, int height) {
+  ScrollBox_3DText->widget()->setMinimumSize(width, height);
+  // The box shows the whole picture up to a height that leaves room for the page below.
+  constexpr int kMostPreviewHeight = 240;
+  const int frame = 2 * ScrollBox_3DText->frameWidth();
+  ScrollBox_3DText->setMinimumHeight(std::min(height, kMostPreviewHeight) + frame +
+                                     ScrollBox_3DText->horizontalScrollBar()->sizeHint().height());
+  ScrollBox_3DText->horizontalScrollBar()->setValue(0);
+  ScrollBox_3DText->verticalScrollBar()->setValue(0);
 }
 
 void TShapesArea::LoadTextPage() {
@@ -255,10 +283,8 @@ void TShapesArea::RenderSimpleText() {
   TBitmap& picture = SimpleText_Image->Bitmap();
   picture.SetSize(10, 10);
   DrawText2D(picture, text, params);
-  SimpleText_Image->SetBounds(0, 0, picture.Width(), picture.Height());
-  const QSize box = ScrollBox_3DText->viewport()->size();
-  SimpleText_Image->SetBounds(std::max(0, (box.width() - picture.Width()) / 2),
-                              std::max(0, (box.height() - picture.Height()) / 2), picture.Width(), picture.Height());
+  SimpleText_Image->setFixedSize(picture.Width(), picture.Height());
+  if (SimpleText_Image->isVisibleTo(ScrollBox_3DText)) FitTextPreviewBox(picture.Width(), picture.Height());
   SimpleText_Image->Repaint();
 
   if (loadingFramePage_ || addInProgress_) return;
@@ -276,13 +302,7 @@ void TShapesArea::RenderSimpleText() {
 
 void TShapesArea::TextEditChange() {
   FontsList2->SetPreviewText(QStringToAnsi(TextEdit->text()));
-  // A text frame's node reads its text in double quotes. Quietly: the tree
-  // takes a change it hears of as an edit of the node's caption.
-  QTreeWidget* tree = Tree().ShownTree();
-  if (QTreeWidgetItem* node = tree->currentItem(); TTreeArea::NodeKind(node) == TTreeArea::nkTextFrame) {
-    const QSignalBlocker quiet(tree);
-    node->setText(0, "\"" + TextEdit->text() + "\"");
-  }
+  Tree().ShowTextFrameCaption(TextEdit->text());
   RenderSimpleText();
 }
 
@@ -364,11 +384,8 @@ void TShapesArea::ToolButton_InsertSimbol2Click() {
 
 void TShapesArea::RadioGroup_3DorSimpleTextClick() {
   const int item = std::max(TextKindIndex(), 0);
-  Notebook_3DorSimpleText->setCurrentIndex(item);
+  ShowTextKind(item);
   const bool threeD = item == 0;
-  for (const char* name : {"SelectionBox_3DScene", "QelView1"})
-    if (auto* view = Window().findChild<QWidget*>(name)) view->setVisible(threeD);
-  SimpleText_Image->setVisible(!threeD);
   if (addInProgress_) return;
   // The frame the switch converts: the page's frame, or the current one
   // when the 3D text editor filled the page.

@@ -565,6 +565,18 @@ void TTreeArea::SwitchToPage(QTreeWidgetItem* node) {
   }
 }
 
+void TTreeArea::ShowTextFrameCaption(const QString& text) {
+  QTreeWidget* tree = ShownTree();
+  QTreeWidgetItem* node = tree->currentItem();
+  if (NodeKind(node) != nkTextFrame) return;
+  const QString caption = "\"" + text + "\"";
+  // Quietly: the tree takes a change it hears of as an edit of the node's caption.
+  const QSignalBlocker quiet(tree);
+  node->setText(0, caption);
+  node->setData(0, kCaptionRole, caption);
+  Layout().PanelProperties()->setWindowTitle("Properties: " + caption);
+}
+
 // ---- Renaming sprites in place ---------------------------------------------------------------------------
 
 bool TTreeArea::AnimationTreeEditing(QTreeWidgetItem* node) { return NodeKind(node) == nkSprite; }

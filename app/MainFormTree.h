@@ -52,6 +52,9 @@ class TTreeArea : public TMainFormArea {
   QTreeWidgetItem* AddSpriteNode(TSprite* sprite, QTreeWidgetItem* node, bool append);
   // Adds a frame's node as the last child of a sprite node.
   QTreeWidgetItem* AddFrameNode(TFrame* frame, QTreeWidgetItem* spriteNode);
+  // The selected node, when it is a text frame's, reads the frame's new
+  // text in double quotes, and so does the properties panel's caption.
+  void ShowTextFrameCaption(const QString& text);
   // The sprite a sprite node shows (nullptr: none).
   TSprite* SpriteOfTreeNode(QTreeWidgetItem* node);
   // The node of a sprite; the root for nullptr; nullptr when not found.

@@ -75,7 +75,7 @@ T3DTextState Default3DTextState() {
   state.Text = "Text";
   state.FontName = "Arial";
   state.Depth = 0.2;
-  state.CameraPositionZ = 5.0;
+  state.CameraPositionZ = 3.0;
   state.ViewAngle = 20.0;
 
   T3DLightState& light1 = state.Lights[0];

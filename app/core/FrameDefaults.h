@@ -43,7 +43,5 @@ TShapeFrameDefaults DefaultEllipseFrame();
 TLineFrameDefaults DefaultLineFrame();
 TPlainTextDefaults DefaultPlainText();
 // The 3D text state of a new 3D text frame: all zero, then "Text" in Arial,
-// the camera, one directional light, the material and a 230 x 80 image. The
-// camera stands far enough back (size 65) that a text of two short words
-// ("Hello 3D") fits the image whole.
+// the camera, one directional light, the material and a 230 x 80 image.
 T3DTextState Default3DTextState();

@@ -195,14 +195,14 @@ TEST_F(MainForm3DText, NewSpriteHoldsARendered3DTextFrameThatOneUndoRemoves) {
   EXPECT_GT(ColorCount(frame.Picture), 1u);
   EXPECT_EQ(frame.StartState.Text, "Text");
   EXPECT_EQ(frame.EndState, frame.StartState);
-  // The editor shows the new frame: camera Z 5.0 as size 65, and loading
+  // The editor shows the new frame: camera Z 3.0 as size 67, and loading
   // changes nothing and starts no pause.
   EXPECT_EQ(Child<QLineEdit>("EditNewText")->text(), "Text");
-  EXPECT_EQ(Child<QComboBox>("ComboBoxSize")->currentText(), "65");
+  EXPECT_EQ(Child<QComboBox>("ComboBoxSize")->currentText(), "67");
   EXPECT_EQ(Child<QComboBox>("ComboBoxDepth")->currentText(), "0.2");
   EXPECT_FALSE(Editor(form).Text3DEditor().Timer_3D_Changed().Enabled());
   EXPECT_FALSE(Editor(form).Text3DEditor().Text3DChangePending());
-  EXPECT_EQ(frame.StartState.CameraPositionZ, 5.0);
+  EXPECT_EQ(frame.StartState.CameraPositionZ, 3.0);
   EXPECT_EQ(frame.StartState.Shininess, 25.0);
   EXPECT_EQ(Undo().Caption(), "Add Sprite");
   Undo().Undo();
@@ -253,7 +253,7 @@ TEST_F(MainForm3DText, TypingGivesOneChangeAfterThePauseAndUndoRestoresStateAndP
   EXPECT_FALSE(SamePicture(Frame().Picture, before));
   // Values the controls show rounded stay exact.
   EXPECT_EQ(Frame().StartState.Shininess, 25.0);
-  EXPECT_EQ(Frame().StartState.CameraPositionZ, 5.0);
+  EXPECT_EQ(Frame().StartState.CameraPositionZ, 3.0);
   EXPECT_EQ(Frame().StartState.Lights[0].DirectionX, 0.2);
   EXPECT_EQ(Frame().StartState.Lights[0].DirectionZ, 1.0);
 
@@ -301,7 +301,7 @@ TEST_F(MainForm3DText, ConversionsOfTheBars) {
   Type(Child<QLineEdit>("EditCameraX"), "-150");
   EXPECT_DOUBLE_EQ(Editor(form).Text3DEditor().Text3DEditorState().CameraPositionX, -1.5);
   // Other fields keep their exact values.
-  EXPECT_EQ(Frame().StartState.CameraPositionZ, 5.0);
+  EXPECT_EQ(Frame().StartState.CameraPositionZ, 3.0);
   EXPECT_EQ(Frame().StartState.ViewAngle, 20.0);
 }
 
@@ -602,10 +602,10 @@ TEST_F(MainForm3DText, HoldingTheLeftButtonOnTheTextTabGrowsTheText) {
   Mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {50, 30});
   EXPECT_TRUE(Editor(form).Text3DEditor().ZoomTimer().Enabled());
   Editor(form).Text3DEditor().ZoomTimerTimer();
-  EXPECT_EQ(Child<QComboBox>("ComboBoxSize")->currentText(), "66");
+  EXPECT_EQ(Child<QComboBox>("ComboBoxSize")->currentText(), "68");
   Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {50, 30});
   EXPECT_FALSE(Editor(form).Text3DEditor().ZoomTimer().Enabled());
-  EXPECT_DOUBLE_EQ(Frame().StartState.CameraPositionZ, 70.001 - 66);
+  EXPECT_DOUBLE_EQ(Frame().StartState.CameraPositionZ, 70.001 - 68);
 }
 
 TEST_F(MainForm3DText, DragOnTheCameraTabMovesTheCamera) {
@@ -708,13 +708,10 @@ TEST_F(MainForm3DText, SkipFlagSwallowsOneTick) {
   EXPECT_EQ(Frame().StartState.Text, "Text");
 }
 
-// A new frame holds a two-word text whole: after "Hello 3D" is typed, its
-// picture's outer columns are background and the text reaches into both
-// quarters next to them.
-TEST_F(MainForm3DText, ANewFrameHoldsHello3DWhole) {
+// A new frame holds its text whole: its picture's outer columns are
+// background and the text reaches into both quarters next to them.
+TEST_F(MainForm3DText, ANewFrameHoldsItsTextWhole) {
   StartWith3DText();
-  Type(Child<QLineEdit>("EditNewText"), "Hello 3D");
-  Tick();
   TBitmap& picture = Frame().Picture;
   RestoreFrameImage(picture);
   ASSERT_EQ(picture.Width(), 230);

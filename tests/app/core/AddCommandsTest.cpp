@@ -75,7 +75,7 @@ TEST(FrameDefaults, The3DTextStateHoldsTheTableValuesAndZeroElsewhere) {
   EXPECT_EQ(s.TextPositionX + s.TextPositionY + s.TextPositionZ, 0.0);
   EXPECT_EQ(s.TextRotationX + s.TextRotationY + s.TextRotationZ, 0.0);
   EXPECT_EQ(s.CameraPositionX, 0.0);
-  EXPECT_DOUBLE_EQ(s.CameraPositionZ, 5.0);
+  EXPECT_DOUBLE_EQ(s.CameraPositionZ, 3.0);
   EXPECT_DOUBLE_EQ(s.ViewAngle, 20.0);
   const T3DLightState& l1 = s.Lights[0];
   EXPECT_EQ(l1.Enabled, 1);

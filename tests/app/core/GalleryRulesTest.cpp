@@ -55,7 +55,7 @@ TEST(AnimationPreset, OnlyAnimatedFieldsAreTakenStartToStartAndEndToEnd) {
   CopyAnimatedFields(ps, pe, start, end);
   EXPECT_EQ(start.TextRotationY, 0);
   EXPECT_EQ(end.TextRotationY, 360);
-  EXPECT_EQ(start.CameraPositionZ, 5.0);
+  EXPECT_EQ(start.CameraPositionZ, 3.0);
   EXPECT_EQ(end.CameraPositionZ, 10);
   EXPECT_EQ(end.Lights[1].PositionX, 2);
   EXPECT_EQ(end.TextureScaleX, 4);

@@ -13,8 +13,7 @@ TEST(Text3DConversions, TheSizeBoxMovesTheCameraFrom70Point001) {
   EXPECT_NEAR(CameraZForSize(70), 0.001, 1e-12);
   EXPECT_DOUBLE_EQ(CameraZForSize(40), 30.001);
   EXPECT_DOUBLE_EQ(CameraZForSize(0), 70.001);
-  EXPECT_EQ(SizeForCameraZ(3.0), 67);
-  EXPECT_EQ(SizeForCameraZ(5.0), 65) << "a new frame shows 65";
+  EXPECT_EQ(SizeForCameraZ(3.0), 67) << "a new frame shows 67";
   EXPECT_EQ(SizeForCameraZ(CameraZForSize(40)), 40);
   EXPECT_EQ(SizeForCameraZ(-40), -40) << "outside 0 to 70 the value itself";
   EXPECT_EQ(SizeForCameraZ(75.4), 75);
@@ -129,7 +128,7 @@ TEST(EditorControls, TheDefaultStateShowsAsTheEditorLoadsIt) {
   EXPECT_EQ(c.Text, "Text");
   EXPECT_EQ(c.FontName, "Arial");
   EXPECT_EQ(c.DepthText, "0.2");
-  EXPECT_EQ(c.SizeText, "65");
+  EXPECT_EQ(c.SizeText, "67");
   EXPECT_EQ(c.ViewAngle, 20);
   EXPECT_EQ(c.ShininessBar, 80);
   EXPECT_EQ(c.Lights[0].Type, ltDirect);
@@ -228,7 +227,7 @@ TEST(EditorControls, ASizeThatIsNoSizeKeepsTheCameraAndOffKeepsTheKind) {
   c.SizeText = "71";
   c.Lights[0].Type = ltOff;
   StateFromControls(c, state);
-  EXPECT_DOUBLE_EQ(state.CameraPositionZ, 5.0);
+  EXPECT_DOUBLE_EQ(state.CameraPositionZ, 3.0);
   EXPECT_EQ(state.Lights[0].Enabled, 0);
   EXPECT_EQ(state.Lights[0].Kind, 1);
   c.Lights[0].Type = ltDirect;

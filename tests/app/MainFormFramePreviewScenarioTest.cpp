@@ -1,0 +1,125 @@
+// A user at 800 x 600 works on text frames through the frame page: a plain
+// text frame shown after a 3D one shows only its own picture, Pick takes its
+// colour from the 3D view, the panel's caption follows the text typed, and
+// the 3D animation tool bar shows its six commands as pictures.
+#include "tests/app/MainFormTreeFixture.h"
+#include "tests/support/WaitUntil.h"
+
+#include "app/MainForm3DTextParts.h"
+#include "controls/Image.h"
+#include "controls/QelViewHost.h"
+#include "scene/Undo.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+TColor ColorAt(const QImage& image, QPoint at) {
+  const QRgb rgb = image.pixel(at);
+  return static_cast<TColor>(qRed(rgb) | qGreen(rgb) << 8 | qBlue(rgb) << 16);
+}
+
+class MainFormFramePreviewScenario : public MainFormTreeTest {
+ protected:
+  // A frame's node: the sprite's frame nodes follow its motion and appearance nodes.
+  QTreeWidgetItem* NodeOf(const TFrame& frame) {
+    QTreeWidgetItem* sprite = Editor(Form()).Tree().TreeNodeOfSprite(frame.Sprite());
+    return sprite->child(sprite->childCount() - frame.Sprite()->FrameCount() + frame.Index());
+  }
+  void Type(const char* edit, const QString& text) {
+    auto* line = Child<QLineEdit>(Form(), edit);
+    line->setFocus();
+    line->selectAll();
+    QTest::keyClicks(line, text);
+    Settle();
+  }
+  void Click(const char* name, QPoint at) { QTest::mouseClick(Child<QWidget>(Form(), name), Qt::LeftButton, {}, at); }
+  QString PanelCaption() { return Child<QDockWidget>(Form(), "PanelProperties")->windowTitle(); }
+};
+
+TEST_F(MainFormFramePreviewScenario, TextFramesOnTheFramePage) {
+  system_.screen = {1280, 1024};
+  for (const auto& [name, value] : {std::pair{"Width", 800}, std::pair{"Height", 600}})
+    PutSetting(name, std::to_string(value));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Start()));
+  QWidget& view = *Editor(Form()).Text3DEditor().Text3D().QelView1Host;
+  // A 3D text "Wide words", then a newer 3D text turned into plain text.
+  Command(Form(), "Scene_Add_3DText")->trigger();
+  Type("EditNewText", "Wide words");
+  Editor(Form()).Text3DEditor().Timer_3D_ChangedTimer();
+  TFrame& wide = *Editor(Form()).Text3DEditor().Text3DFrame();
+  Command(Form(), "Scene_Add_3DText")->trigger();
+  Settle();
+  QWidget* simpleText = Child<QGroupBox>(Form(), "RadioGroup_3DorSimpleText")->findChildren<QAbstractButton*>().at(1);
+  QTest::mouseClick(simpleText, Qt::LeftButton, {}, QPoint(5, simpleText->height() / 2));
+  TFrame& plain = *Editor(Form()).Tree().CurrentFrame();
+  ASSERT_EQ(plain.Kind, fkText);
+
+  // After the 3D text was shown, the plain text's preview box holds its
+  // picture, pixel for pixel, on an empty ground, and fits it.
+  ClickNode(NodeOf(wide));
+  ClickNode(NodeOf(plain));
+  EXPECT_FALSE(view.isVisible());
+  RestoreFrameImage(plain.Picture);
+  const QSize size(plain.Picture.Width(), plain.Picture.Height());
+  TImage& picture = *Child<TImage>(Form(), "SimpleText_Image");
+  QWidget* box = Child<QScrollArea>(Form(), "ScrollBox_3DText")->viewport();
+  ASSERT_TRUE(WaitUntil([&] { return picture.isVisible() && picture.size() == size && box->height() >= size.height(); }));
+  const QImage shot = box->grab().toImage();
+  const QRect shown(picture.mapTo(box, QPoint(0, 0)), size);
+  int wrong = 0;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x)
+      wrong += ColorAt(shot, {x, y}) != (shown.contains(x, y) ? plain.Picture.Pixel(x - shown.x(), y - shown.y())
+                                                               : ColorAt(shot, {0, 0}));
+  EXPECT_EQ(wrong, 0);
+  EXPECT_LE(box->height(), size.height() + 40);
+  // The panel's caption follows the text typed, for plain and for 3D text.
+  Type("TextEdit", "Come");
+  EXPECT_EQ(PanelCaption(), "Properties: \"Come\"");
+  ClickNode(NodeOf(wide));
+  Type("EditNewText", "Wide words!");
+  EXPECT_EQ(PanelCaption(), "Properties: \"Wide words!\"");
+
+  // Pick, then a press on the text in the 3D view: the frame's transparent
+  // colour is the pixel pressed (not one of the last text rendered), with undo.
+  ASSERT_TRUE(WaitUntil([&] { return view.isVisible(); }));
+  const QImage viewShot = view.grab().toImage();
+  QPoint ink(0, viewShot.height() / 2);
+  while (ink.x() < viewShot.width() - 1 && ColorAt(viewShot, ink) == ColorAt(viewShot, {0, 0})) ink.rx()++;
+  Click("ToolButton_PickUpColor", {5, 5});
+  EXPECT_EQ(view.cursor().shape(), Qt::BitmapCursor);
+  QTest::mousePress(&view, Qt::LeftButton, {}, ink);
+  EXPECT_FALSE(Editor(Form()).Text3DEditor().ZoomTimer().Enabled()) << "a pick does not zoom";
+  QTest::mouseRelease(&view, Qt::LeftButton, {}, ink);
+  EXPECT_TRUE(wide.Transparent());
+  EXPECT_EQ(wide.TransparentColor(), ColorAt(viewShot, ink));
+  EXPECT_NE(wide.TransparentColor(), ColorAt(viewShot, {0, 0}));
+  EXPECT_FALSE(Editor(Form()).FramePages().PickUpToolOn());
+  EXPECT_EQ(Editor(Form()).ActiveAnimationWindow()->Undo()->Caption(), "Change Transparency");
+
+  // The 3D Animation tab: six pictures with hints, each within the panel's width.
+  QTabBar* tabs = Child<QTabWidget>(Form(), "PageControl_3DText")->tabBar();
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(6).center());
+  Click("CheckBoxAnimation", {6, 6});
+  auto* bar = Child<QToolBar>(Form(), "ToolBar_3DAnimation_Controls");
+  QWidget* pages = Child<QScrollArea>(Form(), "PropertiesScrollBox")->viewport();
+  for (const char* name : {"Text3D_Animation_First", "Text3D_Animation_Prev", "Text3D_Animation_Play",
+                           "Text3D_Animation_Stop", "Text3D_Animation_Next", "Text3D_Animation_Last"}) {
+    QWidget* button = bar->widgetForAction(Command(Form(), name));
+    ASSERT_TRUE(WaitUntil([&] { return button->isVisible(); })) << name;
+    EXPECT_FALSE(Command(Form(), name)->icon().isNull() || Command(Form(), name)->toolTip().isEmpty()) << name;
+    EXPECT_EQ(static_cast<QToolButton*>(button)->toolButtonStyle(), Qt::ToolButtonIconOnly) << name;
+    const int left = button->mapTo(pages, QPoint(0, 0)).x();  // the panel scrolls up and down only
+    EXPECT_TRUE(left >= 0 && left + button->width() <= pages->width()) << name;
+  }
+}
+
+}  // namespace
