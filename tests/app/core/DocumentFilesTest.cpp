@@ -321,30 +321,23 @@ TEST(DocumentWrite, AProjectRewrittenInPlaceKeepsItsOldBytesUnderAVisibleNameWhe
             }
             fired = fault.Fired();
           }
-          const std::string what = std::string(backups ? "backups, " : "") +
-                                   (effect == TFaultEffect::feCrashes ? "killed at " : "failed at ") +
+          const std::string what = std::to_string(backups) + std::to_string(static_cast<int>(effect)) +
                                    std::to_string(static_cast<int>(call)) + " #" + std::to_string(nth);
           const std::string now = TempDir::ReadFile(path);
           EXPECT_TRUE(TempDir::ReadFile(dir.File("other.GLM")) == now) << what;
           const bool newWhole = CheckFileChecksum(path, false) && now.substr(0, fresh.size()) == fresh;
+          const bool copyLeft = std::filesystem::exists(dir.File(copy));
           if (now != old && (failed || !newWhole)) {
             broken += CheckFileChecksum(path, false) ? 0 : 1;
             EXPECT_TRUE(TempDir::ReadFile(dir.File(copy)) == old) << what;
           }
-          if (!failed) {
-            EXPECT_TRUE(newWhole) << what;
-          }
-          if (effect == TFaultEffect::feFails && failed) {
-            EXPECT_TRUE(now == old) << what;
-          }
-          if (!backups) {
+          EXPECT_TRUE(failed || newWhole) << what;
+          EXPECT_TRUE(effect == TFaultEffect::feCrashes || !failed || now == old) << what;
+          if (backups) {
+            EXPECT_TRUE(failed || TempDir::ReadFile(dir.File(copy)) == old) << what;
+          } else {
             EXPECT_EQ(TempDir::ReadFile(dir.File("Backup_of_x.GLM")), "older") << what;
-          }
-          if (!backups && (effect == TFaultEffect::feFails || !failed)) {
-            EXPECT_FALSE(std::filesystem::exists(dir.File(copy))) << what;
-          }
-          if (backups && !failed) {
-            EXPECT_TRUE(TempDir::ReadFile(dir.File(copy)) == old) << what;
+            EXPECT_TRUE(!copyLeft || (effect == TFaultEffect::feCrashes && failed)) << what;
           }
           if (!fired) break;
         }
