@@ -119,6 +119,10 @@ bool TAnimationWindow::LoadFromFile(const std::string& fileName) {
     ResumePlayback();
     return false;
   }
+  // Temporaries that a save of this project killed on the way left behind
+  // go now, not only at its next save; only once it has read whole, for
+  // when it has not, the last complete bytes may lie in one of them.
+  if (IsProjectExtension(UpperCaseAscii(ExtractFileExt(fileName)))) RemoveStaleTemporaries(fileName);
   TakeLoadedScene(std::move(loaded));
   host_.AddRecentFile(fileName);
   AfterImport(fileName);

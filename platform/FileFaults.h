@@ -3,8 +3,9 @@
 // fdatasync, close, rename and link, and of the fsync that flushes a folder; a test arms a TFileFault to make the
 // n-th such call fail with the errno of its choice, as a full disk, a quota,
 // a network file system or a file system without hard links would, whatever
-// the user the test runs as. With no fault armed a call costs one relaxed
-// load of a counter more than the system call.
+// the user the test runs as. A fault may also stand for the program being
+// killed at that call. With no fault armed a call costs one relaxed load of
+// a counter more than the system call.
 #pragma once
 
 #include <sys/types.h>
@@ -12,6 +13,18 @@
 #include <cstddef>
 
 enum class TFileCall { fcWrite, fcSync, fcClose, fcRename, fcLink, fcFolderSync };
+
+// What an armed fault does when its call comes.
+enum class TFaultEffect {
+  // The call fails with the errno and does nothing else.
+  feFails,
+  // The program stops there, as a kill or a power cut would stop it: a write
+  // passes the first half of its bytes on, then that call and every later
+  // one of any kind fail with the errno while the fault lives (a close still
+  // closes), so no write-back and no clean-up of the code that runs on
+  // reaches the disk.
+  feCrashes,
+};
 
 namespace FileCalls {
 
@@ -34,19 +47,24 @@ int SyncFolder(int fd);
 // own kind and fires once.
 class TFileFault {
  public:
-  TFileFault(TFileCall call, int nth, int error);
+  TFileFault(TFileCall call, int nth, int error, TFaultEffect effect = TFaultEffect::feFails);
   ~TFileFault();
   TFileFault(const TFileFault&) = delete;
   TFileFault& operator=(const TFileFault&) = delete;
 
   // Whether its call has come and failed.
   bool Fired() const { return fired_; }
+  // The calls of its kind made since it was armed, the failing one included:
+  // a test counts a run's calls with a fault that never comes.
+  int Calls() const { return calls_; }
 
  private:
-  friend int FileFaultFor(TFileCall call);
+  friend int FileFaultFor(TFileCall call, bool& crashesNow);
 
   TFileCall call_;
   int remaining_;
   int error_;
+  TFaultEffect effect_;
+  int calls_ = 0;
   bool fired_ = false;
 };

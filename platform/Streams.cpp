@@ -374,10 +374,6 @@ bool IsRegularFile(const std::string& path, struct stat* info = nullptr) {
   return true;
 }
 
-void RemoveStaleTemporaries(const std::string& target) {
-  for (const std::string& stale : StaleTemporariesOf(target)) ::unlink(stale.c_str());
-}
-
 // All of a file's bytes; false when it cannot be read.
 bool ReadWholeFile(const std::string& fileName, std::string& bytes) {
   const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
@@ -409,25 +405,131 @@ int OverwriteFile(int fd, const std::string& bytes) {
   return FileCalls::Sync(fd) == 0 ? 0 : errno;
 }
 
-// Rewrites a file that has several names with the temporary's bytes, so
-// every name sees them; when that fails the old bytes are written back.
-// The errno of the failure, or 0.
-int RewriteInPlace(const std::string& target, const std::string& temporary) {
-  std::string fresh, old;
-  if (!ReadWholeFile(temporary, fresh) || !ReadWholeFile(target, old)) return errno != 0 ? errno : EIO;
-  const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+// Creates a new, empty file under a temporary name beside the target, with
+// the permissions of the file described by like (when given), so that a
+// private target stays private. The open descriptor, or -1 with errno set.
+int CreateTemporaryBeside(const std::string& target, const struct stat* like, std::string& name) {
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    name = TemporaryNameFor(target, attempt);
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      if (like != nullptr) ::fchmod(fd, like->st_mode & 07777);
+      return fd;
+    }
+    if (errno != EEXIST) break;
+  }
+  name.clear();
+  return -1;
+}
+
+// Forces the folder's entries to the disk; the errno of the failing call,
+// or 0. A file system that cannot flush folders (EINVAL) leaves nothing
+// more to do.
+int SyncFolderOf(const std::string& path) {
+  const std::string folder = FolderOf(path);
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno;
+  const int reason = FileCalls::SyncFolder(fd) == 0 || errno == EINVAL ? 0 : errno;
+  ::close(fd);
+  return reason;
+}
+
+// Writes all the bytes to a new file, through the disk, and closes it; the
+// errno of the failing call, or 0.
+int WriteThroughAndClose(int fd, const std::string& bytes) {
+  std::size_t done = 0;
+  int reason = 0;
+  while (done < bytes.size() && reason == 0) {
+    const ssize_t n = FileCalls::Write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) reason = n < 0 ? errno : EIO;
+    else done += static_cast<std::size_t>(n);
+  }
+  if (reason == 0 && FileCalls::Sync(fd) != 0) reason = errno;
+  if (FileCalls::Close(fd) != 0 && reason == 0) reason = errno;
+  return reason;
+}
+
+// Gives the complete temporary copy its visible name: the backup's,
+// replacing an older backup, or the first spare name that no file has yet.
+// The errno of the failure, or 0 with the name.
+int NameOldCopy(const std::string& temporary, const std::string& target, bool asBackup, std::string& copy) {
+  int reason = EEXIST;
+  if (asBackup) {
+    reason = FileCalls::Rename(temporary.c_str(), BackupFileName(target).c_str()) == 0 ? 0 : errno;
+    if (reason == 0) copy = BackupFileName(target);
+    return reason;
+  }
+  for (int n = 1; n <= 100 && reason == EEXIST; ++n) {
+    reason = FileCalls::Link(temporary.c_str(), SpareCopyName(target, n).c_str()) == 0 ? 0 : errno;
+    if (reason == 0) copy = SpareCopyName(target, n);
+  }
+  ::unlink(temporary.c_str());
+  return reason;
+}
+
+// Copies the old bytes of a target about to be rewritten in place to a file
+// beside it that the user sees, complete and on the disk with its name
+// before the rewrite begins. The errno of the failure (no copy is then
+// left but a backup that replaced an older one), or 0 with the copy's name.
+int WriteOldCopy(const std::string& target, const std::string& old, bool asBackup, std::string& copy) {
+  struct stat like {};
+  const bool known = ::stat(target.c_str(), &like) == 0;
+  std::string temporary;
+  const int fd = CreateTemporaryBeside(target, known ? &like : nullptr, temporary);
+  if (fd < 0) return errno;
+  int reason = WriteThroughAndClose(fd, old);
+  if (reason == 0) reason = NameOldCopy(temporary, target, asBackup, copy);
+  if (reason == 0) reason = SyncFolderOf(copy);
+  // A spare copy whose name may not outlive a power cut is of no use; a
+  // backup that has replaced an older one holds the bytes all the same.
+  if (reason != 0 && !copy.empty() && !asBackup) ::unlink(copy.c_str());
+  if (reason != 0) ::unlink(temporary.c_str());
+  return reason;
+}
+
+// Writes the old bytes back into a file whose descriptor failed late;
+// whether they are on the disk again.
+bool WriteBackByName(const std::string& target, const std::string& old) {
+  const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool back = OverwriteFile(fd, old) == 0;
+  return FileCalls::Close(fd) == 0 && back;
+}
+
+// Overwrites a file with the fresh bytes so that every name of it sees them;
+// when that fails the old bytes are written back. whole: the file holds one
+// of the two complete, on the disk. The errno of the failure, or 0.
+int OverwriteWithWriteBack(const std::string& target, const std::string& fresh, const std::string& old,
+                           bool& whole) {
+  const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) {
+    whole = true;  // not touched
+    return errno;
+  }
   int reason = OverwriteFile(fd, fresh);
-  if (reason != 0) OverwriteFile(fd, old);
+  whole = reason == 0 || OverwriteFile(fd, old) == 0;
   if (FileCalls::Close(fd) != 0 && reason == 0) {
     reason = errno;
     // A write the disk refused late: the old bytes go back by a new descriptor.
-    const int again = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
-    if (again >= 0) {
-      OverwriteFile(again, old);
-      ::close(again);
-    }
+    whole = WriteBackByName(target, old);
   }
+  return reason;
+}
+
+// Rewrites a file that has several names with the temporary's bytes, after
+// a copy of its old bytes is safe beside it; the copy goes again once the
+// file holds either version whole, unless it is the backup. The errno of
+// the failure, or 0.
+int RewriteInPlace(const std::string& target, const std::string& temporary, bool oldCopyIsBackup) {
+  std::string fresh, old, copy;
+  errno = 0;
+  if (!ReadWholeFile(temporary, fresh) || !ReadWholeFile(target, old)) return errno != 0 ? errno : EIO;
+  if (const int reason = WriteOldCopy(target, old, oldCopyIsBackup, copy); reason != 0) return reason;
+  bool whole = false;
+  const int reason = OverwriteWithWriteBack(target, fresh, old, whole);
+  // Until then the copy holds the only sound version.
+  if (whole && !oldCopyIsBackup) ::unlink(copy.c_str());
   return reason;
 }
 
@@ -464,6 +566,25 @@ std::vector<std::string> StaleTemporariesOf(const std::string& target) {
   return stale;
 }
 
+void RemoveStaleTemporaries(const std::string& path) {
+  std::string target;
+  try {
+    target = FollowFileLinks(path);
+  } catch (const EStreamError&) {
+    return;  // a circle of links leads to no file
+  }
+  for (const std::string& stale : StaleTemporariesOf(target)) ::unlink(stale.c_str());
+}
+
+std::string BackupFileName(const std::string& fileName) {
+  return FolderOf(fileName) + "Backup_of_" + NameOf(fileName);
+}
+
+std::string SpareCopyName(const std::string& fileName, int n) {
+  if (n <= 1) return BackupFileName(fileName);
+  return FolderOf(fileName) + "Backup_" + std::to_string(n) + "_of_" + NameOf(fileName);
+}
+
 TReplacingFile::TReplacingFile(const std::string& target) {
   try {
     target_ = FollowFileLinks(target);
@@ -474,21 +595,9 @@ TReplacingFile::TReplacingFile(const std::string& target) {
   const bool targetExists = IsRegularFile(target_, &existing);
   rewritesInPlace_ = targetExists && existing.st_nlink > 1;
   RemoveStaleTemporaries(target_);
-  int reason = 0;
-  for (unsigned attempt = 0; attempt < 100 && temporary_.empty(); ++attempt) {
-    const std::string name = TemporaryNameFor(target_, attempt);
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) {
-      reason = errno;
-      if (reason == EEXIST) continue;
-      break;
-    }
-    // A private target stays private.
-    if (targetExists) ::fchmod(fd, existing.st_mode & 07777);
-    ::close(fd);
-    temporary_ = name;
-  }
-  if (temporary_.empty()) throw EFCreateError("Cannot create file " + target, reason);
+  const int fd = CreateTemporaryBeside(target_, targetExists ? &existing : nullptr, temporary_);
+  if (fd < 0) throw EFCreateError("Cannot create file " + target, errno);
+  ::close(fd);
   try {
     stream_ = std::make_unique<TFileStream>(temporary_, fmCreate);
   } catch (...) {
@@ -518,7 +627,7 @@ void TReplacingFile::Commit() {
   int reason = done ? 0 : errno;
   stream_.reset();
   if (done && rewritesInPlace_) {
-    reason = RewriteInPlace(target_, temporary_);
+    reason = RewriteInPlace(target_, temporary_, oldCopyIsBackup_);
     done = reason == 0;
   } else if (done && FileCalls::Rename(temporary_.c_str(), target_.c_str()) != 0) {
     done = false;
@@ -530,10 +639,4 @@ void TReplacingFile::Commit() {
   committed_ = true;
 }
 
-void TReplacingFile::FlushFolder() const {
-  const std::string folder = FolderOf(target_);
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  FileCalls::SyncFolder(fd);
-  ::close(fd);
-}
+void TReplacingFile::FlushFolder() const { SyncFolderOf(target_); }

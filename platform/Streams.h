@@ -193,7 +193,13 @@ class TFileStream : public TStream {
 // that file is replaced and the link stays a link. A target with several
 // names (hard links) cannot be renamed over without parting it from its
 // other names, so it is rewritten in place from the complete temporary file,
-// and put back as it was when that fails.
+// and put back as it was when that fails. A kill or a power cut in the
+// middle of that rewrite would leave every name with neither version, so
+// the old bytes are first copied, complete and on the disk, to a file beside
+// the target that the user sees and can open: by default the first free
+// name of SpareCopyName, removed again once the rewritten target is on the
+// disk (or the old bytes are back in it); with KeepOldCopyAsBackup, the
+// target's backup.
 class TReplacingFile {
  public:
   // Creates the temporary file (with the target's permissions when the
@@ -210,6 +216,10 @@ class TReplacingFile {
   const std::string& TemporaryName() const { return temporary_; }
   // Whether Commit rewrites the target in place (it has several names).
   bool RewritesInPlace() const { return rewritesInPlace_; }
+  // The copy of the old bytes that an in-place rewrite makes first is
+  // written as BackupFileName(Target()), replacing an older backup, and
+  // stays there.
+  void KeepOldCopyAsBackup() { oldCopyIsBackup_ = true; }
   // The stream over the temporary file; raises EFOpenError after
   // CloseStream or Commit.
   TStream& Stream();
@@ -218,7 +228,8 @@ class TReplacingFile {
   void CloseStream();
   // Closes the file and renames it over the target (or rewrites a target
   // with several names); raises EWriteError "Cannot create file <target>"
-  // when either fails (the temporary file is then removed).
+  // when either fails (the temporary file is then removed). A rewrite whose
+  // copy of the old bytes cannot be made does not begin.
   void Commit();
   bool Committed() const { return committed_; }
   // Forces the target's folder to the disk, so that the committed name
@@ -231,6 +242,7 @@ class TReplacingFile {
   std::string temporary_;
   std::unique_ptr<TFileStream> stream_;
   bool rewritesInPlace_ = false;
+  bool oldCopyIsBackup_ = false;
   bool committed_ = false;
   bool finished_ = false;  // committed, or removed after a failed commit
 };
@@ -244,3 +256,13 @@ std::string FollowFileLinks(const std::string& path);
 // whose writing process no longer runs. With the target missing nothing is
 // stale: a temporary may then hold the only copy.
 std::vector<std::string> StaleTemporariesOf(const std::string& target);
+// Removes StaleTemporariesOf the file that the path leads to, its links
+// followed (nothing for a circle of links).
+void RemoveStaleTemporaries(const std::string& path);
+
+// The file's folder + "Backup_of_" + the file's name.
+std::string BackupFileName(const std::string& fileName);
+// The n-th name (from 1) that a passing copy of the file's old bytes may
+// take beside it: its backup's name, then "Backup_<n>_of_<name>", so that
+// a user who finds it after a crash knows it for one.
+std::string SpareCopyName(const std::string& fileName, int n);

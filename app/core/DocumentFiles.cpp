@@ -71,10 +71,6 @@ std::int32_t SaveVersionOfFileType(int entry) {
 
 int ExportFormatOfFileType(int entry) { return entry >= 2 && entry <= 5 ? entry - 1 : 0; }
 
-std::string BackupFileName(const std::string& fileName) {
-  return ExtractFilePath(fileName) + "Backup_of_" + ExtractFileName(fileName);
-}
-
 // File names are the file system's UTF-8 bytes; scene names are model text.
 std::string SceneNameOfFile(const std::string& fileName) {
   return UpCaseStr(Utf8ToAnsi(StripExtension(ExtractFileName(fileName))));
@@ -138,18 +134,6 @@ std::string ProposedExportName(const std::string& documentFile, const std::strin
 
 namespace {
 
-// The old bytes of a file rewritten in place become the backup as a copy of
-// their own: a second name would show the new bytes too. A backup that
-// cannot be made is no failed save.
-void CopyToBackup(const std::string& backupName, const std::string& oldBytes) {
-  try {
-    TReplacingFile backup(backupName);
-    backup.Stream().WriteBuffer(oldBytes.data(), static_cast<std::int64_t>(oldBytes.size()));
-    backup.Commit();
-  } catch (const EStreamError&) {
-  }
-}
-
 void ReplaceKeepingOldAside(TReplacingFile& file, bool backupWanted) {
   // The old file is kept under a second name beside the temporary file
   // before the new one takes its place, so a failing rename loses neither
@@ -182,14 +166,10 @@ void WriteDocumentFile(const std::string& fileName, std::string_view bytes, bool
     WriteComplete(file, bytes);
     const bool backupWanted = createBackup && FileExists(file.Target());
     if (file.RewritesInPlace()) {
-      std::string oldBytes;
-      if (backupWanted) {
-        TMemoryStream old;
-        old.LoadFromFile(file.Target());
-        oldBytes.assign(reinterpret_cast<const char*>(old.Memory()), static_cast<std::size_t>(old.Size()));
-      }
+      // The copy of the old bytes that outlives a crash in the rewrite is the
+      // backup itself: a second name would show the new bytes too.
+      if (backupWanted) file.KeepOldCopyAsBackup();
       file.Commit();
-      if (backupWanted) CopyToBackup(BackupFileName(file.Target()), oldBytes);
     } else {
       ReplaceKeepingOldAside(file, backupWanted);
     }

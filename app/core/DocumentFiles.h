@@ -6,6 +6,7 @@
 // backups on, becoming "Backup_of_<name>" once the new one is in place).
 #pragma once
 
+#include "platform/Streams.h"  // BackupFileName, SpareCopyName
 #include "platform/SysUtils.h"
 
 #include <cstdint>
@@ -27,8 +28,6 @@ std::int32_t SaveVersionOfFileType(int entry);
 // when the entry saves a project.
 int ExportFormatOfFileType(int entry);
 
-// The file's folder + "Backup_of_" + the file's name.
-std::string BackupFileName(const std::string& fileName);
 // The scene name a file gives: its name without folder and extension,
 // upper-cased as short strings are ('a'..'z' and bytes 224..255).
 std::string SceneNameOfFile(const std::string& fileName);
@@ -74,7 +73,13 @@ std::string DocumentWriteErrorText(const std::string& fileName, const std::strin
 // it; with createBackup an existing target becomes BackupFileName (replacing
 // an older backup) once the new file is in place. A symbolic link is
 // followed: the file it leads to is replaced, the link stays, and the backup
-// lies beside that file; a file with several names keeps them all. On any
-// failure the temporary file is deleted, the target (and an older backup)
-// stay as they were, and EDocumentWriteError is raised.
+// lies beside that file. On any failure the temporary file is deleted, the
+// target (and an older backup) stay as they were, and EDocumentWriteError
+// is raised.
+//
+// A file with several names keeps them all: it is rewritten in place, after
+// a copy of its old bytes is on the disk beside it under a name the user
+// sees, so that a crash during the rewrite leaves them there to open. With
+// createBackup that copy is the backup, made first; without, it takes a
+// spare name (SpareCopyName) and goes once the rewritten file is on the disk.
 void WriteDocumentFile(const std::string& fileName, std::string_view bytes, bool createBackup);

@@ -2,20 +2,28 @@
 // template is a new document (autosave leaves it alone, Ctrl+S asks for a
 // name, the template is never written), Save As and Export propose the names
 // as they are spelt on disk, a project opened through a symbolic link is
-// saved into the file the link leads to, and opens that fail leave no
-// windows behind.
+// saved into the file the link leads to, opens that fail leave no windows
+// behind, and a project with two names outlives a save killed half-way.
 #include "tests/app/MainFormTreeFixture.h"
+#include "tests/support/ChildProcesses.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/WaitUntil.h"
 
+#include "app/core/DocumentFiles.h"
 #include "app/core/StarterSet.h"
+#include "platform/FileFaults.h"
 #include "scene/Sprite.h"
 
 #include <QDialog>
 #include <QListWidget>
 
+#include <cerrno>
+#include <climits>
+#include <cstring>
 #include <filesystem>
 #include <set>
+
+#include <unistd.h>
 
 namespace {
 
@@ -172,6 +180,56 @@ TEST_F(MainFormFilesScenario, AProjectOpenedThroughALinkIsSavedIntoTheRealFile) 
   EXPECT_EQ(TempDir::ReadFile(data_.File("real/Backup_of_p.glm")), before);
   EXPECT_EQ(FilesIn(data_.File("real")), (std::set<std::string>{"Backup_of_p.glm", "p.glm"}));
   EXPECT_FALSE(std::filesystem::exists(data_.File("Backup_of_link.glm")));
+}
+
+// Opening a project removes the temporaries that a killed save of it left,
+// not another running save's, and none while it cannot be read. A project
+// with a second name is rewritten in place: killed half-way through that,
+// it holds neither version, but the copy of its old bytes beside it opens
+// through File Open with what was saved last.
+TEST_F(MainFormFilesScenario, AProjectWithTwoNamesOutlivesASaveKilledHalfWay) {
+  TMainForm& form = StartShown();
+  Editor(form).UserSettings().CreateBackup = false;
+  std::filesystem::create_directory(data_.File("work"));
+  const std::string path = WriteThreeSprites("work/p.GLM"), copy = data_.File("work/Backup_of_p.GLM");
+  ASSERT_EQ(::link(path.c_str(), data_.File("work/same.GLM").c_str()), 0);
+  const auto temporary = [&](pid_t writer) { return data_.WriteFile("work/" + TemporaryOf("p.GLM", writer), "t"); };
+  const std::string killed = temporary(EndedProcessId()), running = temporary(::getpid());
+  TAnimationWindow* window = OpenThroughCommand(path);
+  ASSERT_EQ(window->Scene()->SpriteCount(), 3);
+  EXPECT_FALSE(std::filesystem::exists(killed));
+  EXPECT_TRUE(std::filesystem::exists(running));
+
+  // ---- A save that ends (the last of its writes is the rewrite), then one killed in that write.
+  AddRectangle();
+  int writes = 0;
+  {
+    const TFileFault counter(TFileCall::fcWrite, INT_MAX, EIO);
+    CtrlKey(Qt::Key_S);
+    ASSERT_TRUE(WaitUntil([&] { return !window->Modified(); }));
+    writes = counter.Calls();
+  }
+  const std::string saved = TempDir::ReadFile(path);
+  EXPECT_FALSE(std::filesystem::exists(copy)) << "the copy goes once the save has ended";
+  AddRectangle();
+  const std::size_t shown = ui_.messages.size();
+  {
+    const TFileFault kill(TFileCall::fcWrite, writes, EIO, TFaultEffect::feCrashes);
+    CtrlKey(Qt::Key_S);
+    ASSERT_TRUE(WaitUntil([&] { return ui_.messages.size() > shown; }));
+  }
+  EXPECT_EQ(ui_.messages.back().text, DocumentWriteErrorText(path, std::strerror(EIO)));
+  EXPECT_FALSE(CheckFileChecksum(path, false)) << "neither version";
+  EXPECT_TRUE(TempDir::ReadFile(copy) == saved);
+
+  // ---- The project is refused, and a killed save's temporary stays; the copy opens.
+  const std::string left = temporary(EndedProcessId());
+  EXPECT_EQ(OpenThroughCommand(path), window);
+  EXPECT_TRUE(std::filesystem::exists(left));
+  TAnimationWindow* reopened = OpenThroughCommand(copy);
+  ASSERT_NE(reopened, window);
+  EXPECT_EQ(reopened->windowTitle(), QString("Backup_of_p.GLM"));
+  EXPECT_EQ(reopened->Scene()->SpriteCount(), 4);
 }
 
 }  // namespace

@@ -36,3 +36,20 @@ TEST(FileFaults, TheNthCallOfItsKindFailsOnceAndAFailingCloseStillCloses) {
   // Disarmed: the calls are the system's.
   EXPECT_EQ(FileCalls::Rename(a.c_str(), b.c_str()), 0);
 }
+
+// A fault that stands for a kill: its write passes half the bytes on, and
+// from then on no call of any kind reaches the disk while it lives.
+TEST(FileFaults, ACrashWritesHalfAndStopsEveryLaterCallUntilDisarmed) {
+  TempDir dir;
+  const std::string a = dir.WriteFile("a", ""), b = dir.File("b");
+  const int fd = ::open(a.c_str(), O_WRONLY | O_CLOEXEC);
+  {
+    const TFileFault crash(TFileCall::fcWrite, 2, EIO, TFaultEffect::feCrashes);
+    EXPECT_EQ(FileCalls::Write(fd, "abcd", 4), 4);
+    EXPECT_EQ(FileCalls::Write(fd, "123456", 6), -1);
+    EXPECT_EQ(FileCalls::Write(fd, "xy", 2) + FileCalls::Sync(fd) + FileCalls::Link(a.c_str(), b.c_str()), -3);
+    EXPECT_EQ(crash.Calls(), 3) << "its own kind only";
+  }
+  EXPECT_EQ(TempDir::ReadFile(a), "abcd123");
+  EXPECT_EQ(FileCalls::Link(a.c_str(), b.c_str()) + FileCalls::Close(fd), 0);
+}

@@ -272,11 +272,12 @@ TEST(ReplacingFile, AFileWithTwoNamesKeepsBothAndAFailedRewriteKeepsTheOldBytes)
   EXPECT_EQ(info.st_nlink, 2u);
   EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"p.glm", "same.glm"}));
 
-  for (const auto& [call, nth] : {std::pair{TFileCall::fcWrite, 1}, std::pair{TFileCall::fcSync, 1},
-                                  std::pair{TFileCall::fcClose, 2}}) {
+  for (const auto& [call, nth] : {std::pair{TFileCall::fcWrite, 2}, std::pair{TFileCall::fcSync, 2},
+                                  std::pair{TFileCall::fcClose, 3}}) {
     TReplacingFile file(first);
     file.Stream().WriteBytes(std::string(9000, 'n'));
-    // The temporary file's own close is the first close.
+    // The temporary file's own close comes first, then the write, flush
+    // and close of the copy of the old bytes, which goes again.
     const TFileFault fault(call, nth, ENOSPC);
     EXPECT_EQ(ErrorText<EWriteError>([&] { file.Commit(); }), "Cannot create file " + first);
     EXPECT_TRUE(fault.Fired());

@@ -289,6 +289,64 @@ TEST(DocumentWrite, AFileWithASecondNameKeepsItAndItsBackupIsACopyOfTheOldBytes)
   }
 }
 
+// A project with a second name is rewritten in place. Wherever a save of it
+// fails, or the program is killed (a fault at any write, flush, close,
+// rename, link or folder flush), the old bytes stay whole under a name the
+// user sees: in the project itself or, once the rewrite has begun, in the
+// copy made before it: the backup with backups on, else a spare copy beside
+// the older backup, which it leaves alone. A save that ends, or that fails
+// and puts the old bytes back, leaves no spare copy.
+TEST(DocumentWrite, AProjectRewrittenInPlaceKeepsItsOldBytesUnderAVisibleNameWhereverTheSaveStops) {
+  const std::string fresh(6000, 'n');
+  int broken = 0;
+  for (const bool backups : {false, true}) {
+    const std::string copy = backups ? "Backup_of_x.GLM" : "Backup_2_of_x.GLM";
+    for (const TFaultEffect effect : {TFaultEffect::feFails, TFaultEffect::feCrashes}) {
+      for (const TFileCall call : {TFileCall::fcWrite, TFileCall::fcSync, TFileCall::fcClose, TFileCall::fcRename,
+                                   TFileCall::fcLink, TFileCall::fcFolderSync}) {
+        for (int nth = 1;; ++nth) {
+          TempDir dir;
+          const std::string path = dir.File("x.GLM");
+          WriteDocumentFile(path, std::string(4000, 'o'), false);
+          const std::string old = TempDir::ReadFile(path);
+          ASSERT_EQ(::link(path.c_str(), dir.File("other.GLM").c_str()), 0);
+          dir.WriteFile("Backup_of_x.GLM", "older");
+          bool failed = false, fired = false;
+          {
+            const TFileFault fault(call, nth, EIO, effect);
+            try {
+              WriteDocumentFile(path, fresh, backups);
+            } catch (const EDocumentWriteError&) {
+              failed = true;
+            }
+            fired = fault.Fired();
+          }
+          const std::string what = std::to_string(backups) + std::to_string(static_cast<int>(effect)) +
+                                   std::to_string(static_cast<int>(call)) + " #" + std::to_string(nth);
+          const std::string now = TempDir::ReadFile(path);
+          EXPECT_TRUE(TempDir::ReadFile(dir.File("other.GLM")) == now) << what;
+          const bool newWhole = CheckFileChecksum(path, false) && now.substr(0, fresh.size()) == fresh;
+          const bool copyLeft = std::filesystem::exists(dir.File(copy));
+          if (now != old && (failed || !newWhole)) {
+            broken += CheckFileChecksum(path, false) ? 0 : 1;
+            EXPECT_TRUE(TempDir::ReadFile(dir.File(copy)) == old) << what;
+          }
+          EXPECT_TRUE(failed || newWhole) << what;
+          EXPECT_TRUE(effect == TFaultEffect::feCrashes || !failed || now == old) << what;
+          if (backups) {
+            EXPECT_TRUE(failed || TempDir::ReadFile(dir.File(copy)) == old) << what;
+          } else {
+            EXPECT_EQ(TempDir::ReadFile(dir.File("Backup_of_x.GLM")), "older") << what;
+            EXPECT_TRUE(!copyLeft || (effect == TFaultEffect::feCrashes && failed)) << what;
+          }
+          if (!fired) break;
+        }
+      }
+    }
+  }
+  EXPECT_GT(broken, 0) << "some kill cut the rewrite half-way";
+}
+
 // The folder is flushed once the new name is in place, and not when the save
 // failed before; a folder that cannot be flushed fails nothing.
 TEST(DocumentWrite, TheFolderIsFlushedAfterTheNewFileTookItsPlace) {
