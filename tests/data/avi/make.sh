@@ -37,3 +37,11 @@ ffmpeg -v error -y "${src[@]}" -c:v qtrle -pix_fmt rgb24 -an qtrle.avi
 # A codec nobody has: the cinepak file with its four-character code changed
 # in the stream header and the format.
 perl -pe 's/cvid/QQQQ/g' cinepak.avi > unknown.avi
+
+# Stream headers that say the video starts at frame 3 (dwStart, the 4 bytes
+# 28 bytes into the strh data, after fccType "vids"), which ffmpeg never
+# writes: the raw24 and mpeg4 files with those bytes changed. Their frames
+# are still the frames of the files they were made from.
+start3() { perl -0777 -pe 's/(strh.{4}vids.{24}).{4}/$1\x03\x00\x00\x00/s' "$1.avi" > "start3-$1.avi"; }
+start3 raw24
+start3 mpeg4
