@@ -9,6 +9,8 @@
 #include "tests/support/ErrorText.h"
 #include "tests/support/ScriptedModalRunner.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestData.h"
+#include "imaging/AVIFileU.h"
 
 #include <gtest/gtest.h>
 
@@ -142,4 +144,33 @@ TEST_F(FramesInterval, EscClosesTheDialogAsCancel) {
   Open(5);
   QTest::keyClick(&form, Qt::Key_Escape);
   EXPECT_EQ(form.result(), QDialog::Rejected);
+}
+
+TEST_F(FramesInterval, AClipWhoseHeaderStartsAtFrameThreeOffersAndPreviewsItsFramesFromTheFirst) {
+  // Frame i of the unchanged file, as the reader gives it.
+  auto frameOfOriginal = [](int i) {
+    TAVIObject avi;
+    const PAVIFILE file = avi.OpenAVIFile(TestDataPath("avi/raw24.avi"));
+    const PAVISTREAM stream = avi.OpenVideoStream(file);
+    std::unique_ptr<TBitmap> frame = avi.GetFrameBitmap(i);
+    avi.CloseVideoStream(stream);
+    avi.CloseAVIFile(file);
+    return frame;
+  };
+  auto samePixels = [](TBitmap& a, const TBitmap& b) {
+    if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+    for (int y = 0; y < a.Height(); ++y)
+      for (int x = 0; x < a.Width(); ++x)
+        if (a.Pixel(x, y) != b.Pixel(x, y)) return false;
+    return true;
+  };
+  form.AVIFileName = TestDataPath("avi/start3-raw24.avi");
+  Open(4);
+  form.CheckBoxPreviewFirst->click();
+  form.CheckBoxPreviewLast->click();
+  EXPECT_EQ(std::pair(form.FirstFrame(), form.FrameCount()), std::pair(0, 4));
+  EXPECT_TRUE(samePixels(form.Image1->Bitmap(), *frameOfOriginal(0)));
+  EXPECT_TRUE(samePixels(form.Image2->Bitmap(), *frameOfOriginal(3)));
+  TBitmap picture;
+  EXPECT_EQ(ErrorText([&] { form.ShowPreview(4, picture, false); }), "The frame 4 doesn't exist.");
 }
