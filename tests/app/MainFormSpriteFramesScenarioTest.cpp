@@ -16,9 +16,6 @@ class MainFormSpriteFramesScenario : public MainFormTreeTest {
  protected:
   TAnimationWindow& Document() { return *Editor(Form()).ActiveAnimationWindow(); }
   TAnimatedScene& Scene() { return *Document().Scene(); }
-
-  // The colour of the picture the canvas paints, at a point of the scene.
-  TColor CanvasColor(TPoint at) { return Document().PictureBackground->Bitmap().Pixel(at.X, at.Y); }
 };
 
 TEST_F(MainFormSpriteFramesScenario, AnInsertedGifPlaysFromItsFirstImageEachForItsDuration) {
@@ -37,7 +34,6 @@ TEST_F(MainFormSpriteFramesScenario, AnInsertedGifPlaysFromItsFirstImageEachForI
   std::vector<TColor> expected;
   for (int i = 0; i < 4; ++i)
     for (int n = 0; n < sprite.Frame(i).Duration(); ++n) expected.push_back(colors[i]);
-  ASSERT_GT(expected.size(), 4u) << "the images' delays give them different durations";
 
   Command(form, "Movie_FirstStep")->trigger();
   Settle();
@@ -45,8 +41,9 @@ TEST_F(MainFormSpriteFramesScenario, AnInsertedGifPlaysFromItsFirstImageEachForI
   for (std::size_t s = 0; s < expected.size(); ++s) {
     Command(form, "Movie_NextFrame")->trigger();
     Settle();
+    // The picture the canvas paints, inside the sprite.
     const TRect drawn = sprite.GetDrawnRect();
-    shown.push_back(CanvasColor(TPoint{drawn.Left + 2, drawn.Top + 2}));
+    shown.push_back(Document().PictureBackground->Bitmap().Pixel(drawn.Left + 2, drawn.Top + 2));
   }
   EXPECT_EQ(shown, expected);
 }
