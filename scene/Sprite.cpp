@@ -386,8 +386,10 @@ void TSprite::StepMotion(bool advancing) {
   // (a hold that hides may have ended in this very step).
   if (advancing && hiddenAtLastStep_ && continueMoving_ == 0 && FrameCount() > 1 && !OutsideIntervals() &&
       !HiddenByPathOrLoops()) {
+    // Frame 0, shown in this step for the first of its steps.
     RestartFrames();
-    if (AdvanceFrame()) motion_->Changed = 1;
+    FrameStepCounter = 1;
+    motion_->Changed = 1;
     motion_->NeedsRedraw = 1;
   }
 }
