@@ -395,7 +395,7 @@ PAVISTREAM TAVIObject::OpenVideoStream(PAVIFILE file) {
       continue;
     }
     frameCount_ = AVIStreamLength(stream);
-    firstFrame_ = AVIStreamStart(stream);
+    streamStart_ = AVIStreamStart(stream);
     // A rate below one frame a second still counts as 1.
     frameRate_ = info.dwScale == 0
                      ? 20
@@ -414,7 +414,7 @@ PAVISTREAM TAVIObject::OpenVideoStream(PAVIFILE file) {
 }
 
 std::int32_t TAVIObject::FramesFrom(std::int32_t first, std::int32_t count) const {
-  const std::int64_t available = static_cast<std::int64_t>(firstFrame_) + frameCount_ - first;
+  const std::int64_t available = static_cast<std::int64_t>(frameCount_) - first;
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(std::min<std::int64_t>(count, available), 0, INT32_MAX));
 }
 
@@ -424,7 +424,9 @@ void TAVIObject::CloseVideoStream(PAVISTREAM stream) {
 }
 
 bool TAVIObject::FetchFrame(std::int32_t i, TBitmap& target) {
-  const std::uint8_t* dib = AVIStreamGetFrame(frameReader_, i);
+  if (i < 0 || i >= frameCount_) return false;
+  // The stream numbers its samples from the start its header gives.
+  const std::uint8_t* dib = AVIStreamGetFrame(frameReader_, static_cast<std::int32_t>(std::int64_t{streamStart_} + i));
   if (dib == nullptr) return false;
   const TBitmapInfoHeader header = LoadDibHeader(dib);
   const int colors = DibColorCount(header);

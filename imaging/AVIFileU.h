@@ -80,12 +80,15 @@ class TAVIObject {
   // returned as it is (2 x 2).
   std::unique_ptr<TBitmap> GetFrameBitmap(std::int32_t i);
 
+  // Frames are numbered 0 .. FrameCount() - 1, whatever start frame the
+  // stream header gives: a clip always opens at its first frame.
   std::int32_t FrameCount() const { return frameCount_; }
   // count, but never more frames than the clip has from frame first on (0
   // when it has none there).
   std::int32_t FramesFrom(std::int32_t first, std::int32_t count) const;
   std::int32_t FrameRate() const { return frameRate_; }
-  std::int32_t FirstFrame() const { return firstFrame_; }
+  // The number of the clip's first frame: 0.
+  std::int32_t FirstFrame() const { return 0; }
   int AudioStreams() const { return audioStreams_; }
   // Set when reading a frame failed.
   bool ErrorFlag() const { return errorFlag_; }
@@ -113,7 +116,8 @@ class TAVIObject {
   std::vector<TPaletteEntry> lastColors_;
   std::int32_t frameCount_ = 0;
   std::int32_t frameRate_ = 0;
-  std::int32_t firstFrame_ = 0;
+  // The header's start frame, where the stream's own sample numbers begin.
+  std::int32_t streamStart_ = 0;
   PGETFRAME frameReader_ = 0;
   bool errorFlag_ = false;
   HWND ownerWindow_ = 0;

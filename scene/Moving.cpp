@@ -679,10 +679,9 @@ TPoint TMoving::ApplySprite(TPoint point, bool advancing) {
   }
   point.X -= hx;
   point.Y -= hy;
-  if (Sprite->FrameCount() > 1) {
-    if (Sprite->FrameStepCounter + 1 >= frame.Duration()) Changed = 1;
-    if (advancing && Sprite->AdvanceFrame()) Changed = 1;
-  }
+  // Only the advancing calculation moves the frames on, so only it sees a
+  // frame change.
+  if (advancing && Sprite->FrameCount() > 1 && Sprite->AdvanceFrame()) Changed = 1;
   return point;
 }
 

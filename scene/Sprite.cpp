@@ -334,8 +334,7 @@ bool TSprite::CurrentStepHides() {
 
 void TSprite::RestartWhileHidden() {
   motion_->RestartSteps();
-  FrameStepCounter = 0;
-  FrameIndex = 0;
+  RestartFrames();
   for (auto& frame : *frames_) {
     frame->SubFrameCounter = 0;
     frame->Countdown = frame->Duration() + 1;
@@ -343,20 +342,29 @@ void TSprite::RestartWhileHidden() {
   }
 }
 
-bool TSprite::UpdateHidden() {
+bool TSprite::OutsideIntervals() const {
   const std::int32_t step = scene_ != nullptr ? scene_->CurrentStep : 1;
-  bool hidden = !intervals_->empty();
-  for (const auto& interval : *intervals_) {
-    if (interval->StartStep <= step && step <= interval->EndStep) hidden = false;
-    if (interval->StartStep == step)
-      for (auto& frame : *frames_) frame->AdvanceSource(1);
-  }
-  restartedWhileHidden_ = hidden && continueMoving_ == 0;
-  if (restartedWhileHidden_) RestartWhileHidden();
-  if (CurrentStepHides()) hidden = true;
+  return !intervals_->empty() && std::none_of(intervals_->begin(), intervals_->end(), [step](const auto& interval) {
+    return interval->StartStep <= step && step <= interval->EndStep;
+  });
+}
+
+bool TSprite::HiddenByPathOrLoops() {
+  if (CurrentStepHides()) return true;
   // An effect sprite counts the loops of its parent's path.
   const TMoving& limitPath = parent_ != nullptr ? parent_->Motion() : *motion_;
-  if (scene_ != nullptr && limitPath.LoopLimit >= 0 && limitPath.LoopLimit < scene_->LoopsDone) hidden = true;
+  return scene_ != nullptr && limitPath.LoopLimit >= 0 && limitPath.LoopLimit < scene_->LoopsDone;
+}
+
+bool TSprite::UpdateHidden() {
+  const std::int32_t step = scene_ != nullptr ? scene_->CurrentStep : 1;
+  bool hidden = OutsideIntervals();
+  for (const auto& interval : *intervals_)
+    if (interval->StartStep == step)
+      for (auto& frame : *frames_) frame->AdvanceSource(1);
+  restartedWhileHidden_ = hidden && continueMoving_ == 0;
+  if (restartedWhileHidden_) RestartWhileHidden();
+  if (HiddenByPathOrLoops()) hidden = true;
   if (Hidden != 0 && !hidden) {
     Hidden = 0;
     motion_->MarkMoved();
@@ -372,7 +380,21 @@ void TSprite::StepMotion(bool advancing) {
   RectCommitted = 0;
   motion_->CalcPosition(advancing);
   if (restartedWhileHidden_) RestartWhileHidden();
+  // A sprite that shows again starts its frames afresh, frame 0 for its
+  // whole duration as after a rewind, unless it went on moving while hidden.
+  // Whether it shows is decided where it is drawn, after the path moved on
+  // (a hold that hides may have ended in this very step).
+  if (advancing && hiddenAtLastStep_ && continueMoving_ == 0 && FrameCount() > 1 && !OutsideIntervals() &&
+      !HiddenByPathOrLoops()) {
+    // Frame 0, shown in this step for the first of its steps.
+    RestartFrames();
+    FrameStepCounter = 1;
+    motion_->Changed = 1;
+    motion_->NeedsRedraw = 1;
+  }
 }
+
+void TSprite::NoteStepShown() { hiddenAtLastStep_ = Hidden != 0 || HiddenNow != 0; }
 
 // ---- Stepping ---------------------------------------------------------------------------------------
 
@@ -413,25 +435,45 @@ bool TSprite::NeedsRedraw(bool repaintOnly) {
   return result;
 }
 
+namespace {
+
+// The steps a frame is shown for: its duration, and one step for a duration below 1.
+std::int32_t ShownSteps(const TFrame& frame) { return std::max<std::int32_t>(frame.Duration(), 1); }
+
+}  // namespace
+
 bool TSprite::AdvanceFrame() {
   if (FrameCount() == 0) return false;
   PreviousFrameIndex = GetCurrentFrameIndex();
   TFrame& frame = *CurrentFrame();
-  bool moved = false;
   if (frame.PlaysKeptSource()) {
     if (!frame.TakeSourceWrap()) return false;
-    FrameStepCounter = 0;
     NextFrameIndex();
     frame.RestartSourceAfterWrap();
-    moved = true;
-  } else {
+  } else if (FrameStepCounter < ShownSteps(frame)) {
+    // The counter holds the steps the frame has been shown: the first
+    // calculation after a restart shows frame 0 for the first of its steps.
     FrameStepCounter = FrameStepCounter + 1;
-    if (FrameStepCounter < frame.Duration()) return false;
-    FrameStepCounter = 0;
+    return false;
+  } else {
     NextFrameIndex();
   }
+  // The new frame is shown from this step on.
+  FrameStepCounter = 1;
   CurrentFrame()->ShowFirstClipFrame();
-  return moved;
+  return true;
+}
+
+void TSprite::RestartFrames() {
+  FrameStepCounter = 0;
+  FrameIndex = 0;
+}
+
+void TSprite::Restart() {
+  motion_->RestartSteps();
+  motion_->MarkMoved();
+  RestartFrames();
+  hiddenAtLastStep_ = false;
 }
 
 void TSprite::AdvanceNoDraw() {

@@ -116,10 +116,16 @@ class TSprite {
   // hidden ends the step restarted, however often its visibility is tested
   // afterwards, so that it shows again exactly as at the first step.
   void StepMotion(bool advancing);
+  // Notes whether the step just composed (or passed without drawing) left
+  // the sprite hidden: one that shows again restarts its frames.
+  void NoteStepShown();
   bool NeedsRedraw(bool repaintOnly);
-  // Moves to the next frame when the current one has had its time; true when
-  // a kept source's wrap moved the frame index.
+  // Counts one more step of the current frame, or moves to the next frame
+  // when the current one has had its steps (a kept source: when it wrapped);
+  // true when the frame moved. After a restart the first call shows frame 0.
   bool AdvanceFrame();
+  // Back to the path's first step and frame 0 (a rewind).
+  void Restart();
   // Takes one step without drawing (jumping to a step).
   void AdvanceNoDraw();
   // The image rectangle of the current step: the path's position (without
@@ -192,6 +198,11 @@ class TSprite {
   std::string NameFromFrames() const;
   bool CurrentStepHides();
   void RestartWhileHidden();
+  void RestartFrames();
+  // The visibility rules without their side effects: outside every interval
+  // (a sprite without intervals never is); hidden by its path's step or its loop limit.
+  bool OutsideIntervals() const;
+  bool HiddenByPathOrLoops();
   int AddBmpFile(const std::string& fileName, bool transparent, TColor color);
   int AddGifFile(const std::string& fileName, bool transparent, TColor color, int first, int count,
                  bool keepSource);
@@ -212,6 +223,8 @@ class TSprite {
   std::unique_ptr<TMoving> motion_;
   std::optional<TSpriteLook> paintedLook_;
   bool restartedWhileHidden_ = false;
+  // Whether the last step composed or passed left the sprite hidden.
+  bool hiddenAtLastStep_ = false;
 };
 
 // A clone made by an effect motion step: it shows its parent's frames with

@@ -166,6 +166,19 @@ void ForEachClone(TSprite& sprite, Action action) {
     for (const auto& clone : path.Step(i).EffectSprites()) action(*clone);
 }
 
+// Calls action on every sprite that a step moves: the sprite itself, or the
+// clones of its running effect step in its place.
+template <typename Action>
+void ForEachMoving(const std::vector<std::unique_ptr<TSprite>>& sprites, Action action) {
+  for (const auto& sprite : sprites) {
+    if (const auto* clones = RunningClones(*sprite)) {
+      for (const auto& clone : *clones) action(*clone);
+    } else {
+      action(*sprite);
+    }
+  }
+}
+
 // R lies in D when the union of the two (as UnionRect makes it) is D: an
 // empty R lies in every non-empty D. Worked out inline: every sprite asks it
 // of every dirty rectangle.
@@ -415,6 +428,7 @@ void TAnimatedScene::NextFrame() {
   lastDirtyRects_ = std::move(rects);
 
   if (!repaintOnly) {
+    ForEachMoving(sprites_, [](TSprite& sprite) { sprite.NoteStepShown(); });
     CurrentStep = CurrentStep + 1;
     if (CurrentStep > StepCount) {
       CurrentStep = 1;
@@ -428,11 +442,10 @@ void TAnimatedScene::NextFrame() {
 void TAnimatedScene::Rewind() {
   CurrentStep = 1;
   for (auto& sprite : sprites_) {
-    TMoving& path = sprite->Motion();
-    path.RestartSteps();
-    path.MarkMoved();
-    sprite->FrameStepCounter = 0;
-    sprite->FrameIndex = 0;
+    sprite->Restart();
+    // The clones of effect steps start again with their sprite, so that
+    // playing from the start shows them as a jump to any step does.
+    ForEachClone(*sprite, [](TSprite& clone) { clone.Restart(); });
     for (int i = 0; i < sprite->FrameCount(); ++i) {
       TFrame& frame = sprite->Frame(i);
       frame.Countdown = frame.Duration() + 1;
@@ -444,15 +457,16 @@ void TAnimatedScene::Rewind() {
 }
 
 void TAnimatedScene::AdvanceNoDraw() {
-  for (auto& sprite : sprites_) {
-    if (sprite->HasEffectStep()) continue;
-    sprite->ImageDrawn = 0;
-    sprite->StepMotion(true);
-  }
-  for (auto& sprite : sprites_) {
-    if (sprite->HasEffectStep() || sprite->Hidden != 0 || sprite->ImageDrawn != 0) continue;
-    sprite->AdvanceNoDraw();
-  }
+  // The sprites move exactly as in a composed step: a sprite in an effect
+  // step stays where it is and its clones move in its place.
+  ForEachMoving(sprites_, [](TSprite& sprite) {
+    sprite.ImageDrawn = 0;
+    sprite.StepMotion(true);
+  });
+  ForEachMoving(sprites_, [](TSprite& sprite) {
+    if (sprite.Hidden == 0 && sprite.ImageDrawn == 0) sprite.AdvanceNoDraw();
+    sprite.NoteStepShown();
+  });
   CurrentStep = CurrentStep + 1;
   if (CurrentStep > StepCount) CurrentStep = 1;
 }

@@ -9,6 +9,7 @@
 #include "tests/support/ErrorText.h"
 #include "tests/support/ScriptedModalRunner.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -142,4 +143,22 @@ TEST_F(FramesInterval, EscClosesTheDialogAsCancel) {
   Open(5);
   QTest::keyClick(&form, Qt::Key_Escape);
   EXPECT_EQ(form.result(), QDialog::Rejected);
+}
+
+TEST_F(FramesInterval, AClipWhoseHeaderStartsAtFrameThreeIsPreviewedFromItsFirstFrame) {
+  Open(4);
+  TBitmap shown[2], original[2];
+  for (int k = 0; k < 2; ++k) {
+    form.AVIFileName = TestDataPath("avi/start3-raw24.avi");
+    form.ShowPreview(3 * k, shown[k], false);
+    form.AVIFileName = TestDataPath("avi/raw24.avi");  // the same frames, starting at 0
+    form.ShowPreview(3 * k, original[k], false);
+    ASSERT_EQ(std::pair(shown[k].Width(), shown[k].Height()), std::pair(original[k].Width(), original[k].Height()));
+    int differing = 0;
+    for (int y = 0; y < shown[k].Height(); ++y)
+      for (int x = 0; x < shown[k].Width(); ++x) differing += shown[k].Pixel(x, y) != original[k].Pixel(x, y);
+    EXPECT_EQ(differing, 0) << "frame " << 3 * k;
+  }
+  form.AVIFileName = TestDataPath("avi/start3-raw24.avi");
+  EXPECT_EQ(ErrorText([&] { form.ShowPreview(4, shown[0], false); }), "The frame 4 doesn't exist.");
 }

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <limits>
 #include <ostream>
@@ -282,6 +284,8 @@ struct FfmpegClip {
   // The largest channel difference from ffmpeg's own decoding: 0 where both
   // decode exactly alike, a little for JPEG, whose colour upsampling differs.
   int tolerance;
+  // The clip whose ffmpeg decoding holds the frames, when another's does.
+  const char* reference = nullptr;
 };
 
 void PrintTo(const FfmpegClip& clip, std::ostream* out) { *out << clip.name; }
@@ -291,7 +295,8 @@ class AviFfmpegClips : public ::testing::TestWithParam<FfmpegClip> {};
 TEST_P(AviFfmpegClips, CountRateAndEveryFrameMatchFfmpegReadForwardsBackwardsAndAlone) {
   const FfmpegClip& clip = GetParam();
   const std::string base = TestDataPath(std::string("avi/") + clip.name);
-  const std::vector<VideoFrame> expected = ReadBgr24Frames(base + ".bgr24", clip.width, clip.height);
+  const std::string reference = clip.reference != nullptr ? TestDataPath(std::string("avi/") + clip.reference) : base;
+  const std::vector<VideoFrame> expected = ReadBgr24Frames(reference + ".bgr24", clip.width, clip.height);
   ASSERT_EQ(static_cast<int>(expected.size()), clip.frames);
   ReadAvi in(base + ".avi");
   ASSERT_NE(in.stream, 0u);
@@ -308,6 +313,9 @@ TEST_P(AviFfmpegClips, CountRateAndEveryFrameMatchFfmpegReadForwardsBackwardsAnd
     EXPECT_GE(difference, 0) << "frame " << i << " is " << frame->Width() << " x " << frame->Height();
     EXPECT_LE(difference, clip.tolerance) << "frame " << i;
   }
+  in.avi.SetErrorFlag(false);
+  in.avi.GetFrameBitmap(clip.frames);
+  EXPECT_TRUE(in.avi.ErrorFlag()) << "a frame past the last";
   // As a preview reads it: one frame by a reader of its own.
   for (int i = 0; i < clip.frames; ++i) {
     ReadAvi alone(base + ".avi");
@@ -324,8 +332,15 @@ INSTANTIATE_TEST_SUITE_P(EveryCodec, AviFfmpegClips,
                                            FfmpegClip{"msvideo1", 32, 24, 4, 5, 0}, FfmpegClip{"mpeg4", 32, 24, 7, 10, 0},
                                            FfmpegClip{"huffyuv", 31, 23, 4, 5, 0}, FfmpegClip{"zmbv", 32, 24, 6, 12, 0},
                                            FfmpegClip{"mpeg4bframes", 32, 24, 10, 10, 0},
-                                           FfmpegClip{"h264bframes", 32, 24, 10, 10, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                                           FfmpegClip{"h264bframes", 32, 24, 10, 10, 0},
+                                           // Headers that start the stream at frame 3: the same frames from 0.
+                                           FfmpegClip{"start3-raw24", 32, 24, 4, 5, 0, "raw24"},
+                                           FfmpegClip{"start3-mpeg4", 32, 24, 7, 10, 0, "mpeg4"}),
+                         [](const auto& info) {
+                           std::string name = info.param.name;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
 
 TEST(AviObjectReading, StreamsThatNoDecoderReadsAreRefusedNotShownBlank) {
   const int handles = OpenAviHandleCount();

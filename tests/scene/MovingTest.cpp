@@ -359,15 +359,15 @@ TEST_F(MotionPath, ASpriteChangesWhenItsFrameHasHadItsTimeAndNeverWithOneFrame) 
     for (int i = 0; i < frames; ++i) sprite.AddFrame()->StoreDuration(2);
     TMoving& path = sprite.Motion();
     path.AddStepWith(HoldAt(0, 0, 0), &sprite);
-    path.CalcPosition(true);
     std::vector<int> changed, shown;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 7; ++i) {
       path.CalcPosition(true);
       changed.push_back(path.Changed);
       shown.push_back(sprite.GetCurrentFrameIndex());
     }
-    EXPECT_EQ(shown, frames == 1 ? std::vector<int>(6, 0) : (std::vector<int>{1, 1, 0, 0, 1, 1}));
-    EXPECT_EQ(changed, frames == 1 ? std::vector<int>(6, 0) : (std::vector<int>{1, 0, 1, 0, 1, 0}));
+    // The first calculation shows frame 0, for both of its steps.
+    EXPECT_EQ(shown, frames == 1 ? std::vector<int>(7, 0) : (std::vector<int>{0, 0, 1, 1, 0, 0, 1}));
+    EXPECT_EQ(changed, frames == 1 ? std::vector<int>(7, 0) : (std::vector<int>{0, 0, 1, 0, 1, 0, 1}));
   }
 }
 

@@ -116,7 +116,7 @@ TEST_F(SpriteFixture, AFrameWithDurationThreeShowsForThreeStepsThenTheNextAndWra
     sprite.AdvanceFrame();
     shown.push_back(sprite.GetCurrentFrameIndex());
   }
-  EXPECT_EQ(shown, (std::vector<int>{0, 0, 1, 0, 0, 0, 1, 0}));
+  EXPECT_EQ(shown, (std::vector<int>{0, 0, 0, 1, 0, 0, 0, 1}));
 }
 
 TEST_F(SpriteFixture, CurrentFrameIndexOutOfRangeMeansTheLastFrame) {

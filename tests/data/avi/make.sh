@@ -43,3 +43,11 @@ for rate in 10 12 15 25; do
   ffmpeg -v error -y -f lavfi -i "testsrc=size=16x12:rate=$rate" -frames:v 12 -c:v rawvideo -pix_fmt pal8 \
     -an "rate$rate.avi"
 done
+
+# Stream headers that say the video starts at frame 3 (dwStart, the 4 bytes
+# 28 bytes into the strh data, after fccType "vids"), which ffmpeg never
+# writes: the raw24 and mpeg4 files with those bytes changed. Their frames
+# are still the frames of the files they were made from.
+start3() { perl -0777 -pe 's/(strh.{4}vids.{24}).{4}/$1\x03\x00\x00\x00/s' "$1.avi" > "start3-$1.avi"; }
+start3 raw24
+start3 mpeg4

@@ -1,0 +1,129 @@
+// A sprite of four frames shows frame 1 first, for its whole duration, then
+// frames 2, 3 and 4, each for its duration: in playback, after a jump to any
+// step, and in the exported GIF as giflib shows it.
+#include "dialogs/core/ExportEngine.h"
+
+#include "platform/SystemValues.h"
+#include "scene/Sprite.h"
+#include "scene/SpriteU.h"
+#include "tests/scene/SceneTestSupport.h"
+#include "tests/support/GiflibFrames.h"
+#include "tests/support/MotionSteps.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+const TColor kFrameColors[4] = {clRed, clLime, clBlue, clYellow};
+// Who shows the frames: the sprite from step 1, the sprite from its interval's
+// start (step 5), or an effect step's clone after its hidden wait.
+enum Shower { kFromFirstStep, kFromIntervalStart, kEffectClone };
+const char* const kShowerNames[] = {"FromFirstStep", "FromIntervalStart", "EffectClone"};
+using Shown = std::optional<int>;  // the frame shown (0-based), or none
+
+Shown FrameOfColor(TColor color) {
+  const auto at = std::find(std::begin(kFrameColors), std::end(kFrameColors), color);
+  return at == std::end(kFrameColors) ? Shown() : Shown(static_cast<int>(at - std::begin(kFrameColors)));
+}
+
+class AnimatedSpriteSteps : public testing::TestWithParam<std::tuple<int, Shower>> {
+ protected:
+  AnimatedSpriteSteps() : engine(scene, settings) {
+    const auto [duration, shower] = GetParam();
+    scene.Width = 60, scene.Height = 40;
+    scene.FillColor = clWhite;
+    scene.SetBackground(false, bgmFillAndPicture, "", clWhite, clWhite, ppNone, nullptr);
+    MakeSolid(output, 60, 40, clWhite);
+    scene.OutputBitmap = &output;
+    scene.Timer().SetInterval(100);  // ten hundredths a step in the GIF
+    scene.StepCount = 4 + 8 * duration;
+    int index = 0;
+    sprite = scene.AddSprite(index);
+    for (TColor color : kFrameColors) {
+      TBitmap picture;
+      MakeSolid(picture, 4, 4, color);
+      sprite->AddFrame()->SetPicture(picture, false, 0, -1, -1);
+      sprite->Frame(sprite->FrameCount() - 1).StoreDuration(duration);
+    }
+    TMovingStepValues step = HoldAt(2, 2);
+    if (shower == kEffectClone) {
+      // One clone bursting slowly from (30, 20) after a hidden wait of 3 steps.
+      step.Kind = mskBurst;
+      step.X1 = -200, step.Y1 = -200, step.X2 = 260, step.Y2 = 240;
+      step.SpeedStart = step.SpeedEnd = 0.5;
+      step.CloneCount = 1, step.EffectDelay = 4;
+      RandSeed = 11;
+    }
+    sprite->Motion().AddStepWith(step, sprite);
+    if (shower == kFromIntervalStart) sprite->AddInterval(5, 1000);
+  }
+
+  // What the composed picture shows of the sprite (or its clone) at the step just composed.
+  Shown ShownNow() {
+    TSprite& showing = std::get<1>(GetParam()) == kEffectClone ? *sprite->Motion().Step(0).EffectSprites().at(0)
+                                                               : *sprite;
+    if (showing.HiddenNow != 0) return std::nullopt;
+    return FrameOfColor(output.Pixel(showing.GetDrawnRect().Left + 1, showing.GetDrawnRect().Top + 1));
+  }
+
+  TempDir dir;
+  TAnimatedScene scene;
+  TBitmap output;
+  TExportSettings settings;
+  TExportEngine engine;
+  TSprite* sprite = nullptr;
+};
+
+TEST_P(AnimatedSpriteSteps, FrameOneShowsFirstAndEachFrameForItsDurationInPlaybackJumpsAndTheGif) {
+  const auto [duration, shower] = GetParam();
+  scene.Rewind();
+  std::vector<Shown> played;
+  for (int s = 1; s <= scene.StepCount; ++s) {
+    scene.NextFrame();
+    played.push_back(ShownNow());
+  }
+  const int start = static_cast<int>(std::find_if(played.begin(), played.end(), [](Shown s) { return s.has_value(); }) -
+                                     played.begin()) + 1;
+  EXPECT_EQ(start, shower == kFromIntervalStart ? 5 : shower == kEffectClone ? 4 : 1);
+  std::vector<Shown> expected(static_cast<std::size_t>(start - 1));
+  for (int s = start; s <= scene.StepCount; ++s) expected.push_back(((s - start) / duration) % 4);
+  EXPECT_EQ(played, expected);
+
+  for (int s = 1; s <= scene.StepCount; ++s) {
+    scene.GotoFrame(s + 1);
+    scene.BackgroundDrawn = 0;
+    scene.NextFrame();
+    EXPECT_EQ(ShownNow(), played[static_cast<std::size_t>(s - 1)]) << "jump to step " << s;
+  }
+
+  if (shower == kEffectClone) return;  // the export draws the clone's burst anew
+  settings.WholeAnimation = 1;
+  engine.OutputWidth = scene.Width, engine.OutputHeight = scene.Height;
+  engine.SetExportName(dir.File("steps.gif"));
+  engine.BuildGifFrames(false);
+  ASSERT_EQ(engine.SaveGif(), TExportOutcome::Done);
+  const GiflibAnimation gif = DecodeWithGiflib(dir.File("steps.gif"));
+  std::vector<Shown> exported;
+  for (const GiflibFrame& frame : gif.frames) {
+    const std::uint32_t argb = frame.PixelAt(gif.width, 3, 3);
+    const Shown shown = FrameOfColor(RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF));
+    exported.insert(exported.end(), static_cast<std::size_t>(frame.delayCs / 10), shown);
+  }
+  EXPECT_EQ(exported, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(DurationsAndStarts, AnimatedSpriteSteps,
+                         testing::Combine(testing::Values(1, 3),
+                                          testing::Values(kFromFirstStep, kFromIntervalStart, kEffectClone)),
+                         [](const testing::TestParamInfo<std::tuple<int, Shower>>& info) {
+                           return "Duration" + std::to_string(std::get<0>(info.param)) +
+                                  kShowerNames[std::get<1>(info.param)];
+                         });
+
+}  // namespace
