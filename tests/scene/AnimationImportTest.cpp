@@ -381,8 +381,7 @@ TEST_P(AviOpenedAsScene, PlaysAtItsOwnRateOneFramePerStepForTheClipsLength) {
   for (std::size_t s = 1; s < shown.size(); ++s) EXPECT_EQ(shown[s], (shown[s - 1] + 1) % 12) << "step " << s + 1;
 }
 
-// Waits for sprites to start on their first frame after a rewind.
-TEST_P(AviOpenedAsScene, DISABLED_StepOneShowsTheClipsFirstFrame) {
+TEST_P(AviOpenedAsScene, StepOneShowsTheClipsFirstFrame) {
   TAnimatedScene scene;
   EXPECT_EQ(FramesShownOfClip(scene, GetParam()).front(), 0);
 }
