@@ -447,10 +447,10 @@ void StartDecoding(TDecodeSessionOwner& owner, const std::uint8_t* jpeg, std::in
 constexpr int kRowBatch = 16;
 
 // Reads every row, a batch at a time, into the rows rowsFrom (first row,
-// count) points at; rowsRead (rows, count) takes each batch.
+// rows, count) points at; rowsRead (rows, count) takes each batch.
+template <class RowsFrom, class RowsRead>
 void DecodeAllRows(TDecodeSessionOwner& owner, int progressStep, const TJPEGProgressReport& progress,
-                   const std::function<void(JDIMENSION, JSAMPROW*, int)>& rowsFrom,
-                   const std::function<void(JSAMPROW*, int)>& rowsRead) {
+                   RowsFrom&& rowsFrom, RowsRead&& rowsRead) {
   TDecodeSession* s = owner.session.get();
   const long& warnings = s->err.pub.num_warnings;
   TProgressCounter counter(progressStep, progress);
@@ -483,7 +483,8 @@ std::unique_ptr<TBitmap> OutputBitmap(const TBmpOutputInfo& info) {
   } else {
     picture->SetPixelFormat(pf24bit);
   }
-  picture->SetSize(info.width, info.height);
+  // The decoder writes every pixel, so the new area is not painted first.
+  picture->SetSizeForOverwrite(info.width, info.height);
   return picture;
 }
 
@@ -512,10 +513,11 @@ std::unique_ptr<TBitmap> DecodeJPEGToBitmap(const std::uint8_t* jpeg, std::int64
   TDecodeSessionOwner owner;
   StartDecoding(owner, jpeg, size, options, true);
   std::unique_ptr<TBitmap> picture = OutputBitmap(OutputInfoOf(owner.session->cinfo));
+  const TBitmap::TScanLines lines = picture->ScanLines();
   DecodeAllRows(
       owner, progressStep, progress,
       [&](JDIMENSION first, JSAMPROW* rows, int count) {
-        for (int i = 0; i < count; ++i) rows[i] = picture->ScanLine(static_cast<int>(first) + i);
+        for (int i = 0; i < count; ++i) rows[i] = lines[static_cast<int>(first) + i];
       },
       [](JSAMPROW*, int) {});
   return picture;

@@ -34,6 +34,21 @@ TEST(BitmapLayout, ScanLineAddressesRowsFromTheTopInBgrOrderAndChecksTheIndex) {
   EXPECT_THROW(b.ScanLine(-1), EInvalidGraphicOperation);
 }
 
+TEST(BitmapLayout, ScanLinesAddressEveryRowAsScanLineDoesWithOneChangeNotice) {
+  TBitmap b;
+  Make(b, 5, 3, pf24bit);
+  int notices = 0;
+  b.OnChange = [&](TBitmap&) { ++notices; };
+  const TBitmap::TScanLines lines = b.ScanLines();
+  EXPECT_EQ(notices, 1);
+  EXPECT_EQ(lines.stride, 16);
+  lines[2][3] = 0x7B;
+  EXPECT_EQ(static_cast<const TBitmap&>(b).ScanLine(2), lines[2]);
+  EXPECT_EQ(b.Pixel(1, 2), RGB(0xFF, 0xFF, 0x7B));
+  TBitmap empty;
+  EXPECT_EQ(ErrorText<EInvalidGraphicOperation>([&] { empty.ScanLines(); }), "Scan line index out of range");
+}
+
 TEST(BitmapPixels, OutsideReadsAllOnesAndPaletteFormatsStoreTheNearestIndex) {
   TBitmap b;
   Make(b, 3, 3, pf24bit);
