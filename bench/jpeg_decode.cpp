@@ -6,7 +6,9 @@
 //
 // Usage: bench_jpeg_decode [file.jpg ...]. Without files, a 1165 x 859
 // photograph-like picture (smooth shapes, edges and fine noise) is encoded
-// at quality 90 with 2 x 2 chroma sampling, and again progressive.
+// at quality 90 with 2 x 2 chroma sampling, and again progressive; then
+// small pictures, where the set-up of each decode weighs most: 90 pixels
+// wide, and 100 x 75 at 4:4:4, 4:2:0 and in grey.
 // Times are medians of interleaved runs in processor time of the thread
 // (page faults included), in milliseconds, so that other programs on the
 // machine disturb them little.
@@ -20,6 +22,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -52,7 +55,14 @@ std::vector<std::uint8_t> PhotoLikeRgb(int width, int height) {
   return rgb;
 }
 
-Bytes EncodeWithLibjpeg(const std::vector<std::uint8_t>& rgb, int width, int height, bool progressive) {
+struct TEncoding {
+  bool progressive = false;
+  int chromaStep = 2;  // 1: 4:4:4, 2: 4:2:0
+  bool grey = false;
+  int quality = 90;
+};
+
+Bytes EncodeWithLibjpeg(const std::vector<std::uint8_t>& rgb, int width, int height, const TEncoding& encoding) {
   jpeg_compress_struct cinfo;
   jpeg_error_mgr err;
   cinfo.err = jpeg_std_error(&err);
@@ -65,8 +75,12 @@ Bytes EncodeWithLibjpeg(const std::vector<std::uint8_t>& rgb, int width, int hei
   cinfo.input_components = 3;
   cinfo.in_color_space = JCS_RGB;
   jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, 90, TRUE);
-  if (progressive) jpeg_simple_progression(&cinfo);
+  jpeg_set_quality(&cinfo, encoding.quality, TRUE);
+  if (encoding.grey)
+    jpeg_set_colorspace(&cinfo, JCS_GRAYSCALE);
+  else
+    cinfo.comp_info[0].h_samp_factor = cinfo.comp_info[0].v_samp_factor = encoding.chromaStep;
+  if (encoding.progressive) jpeg_simple_progression(&cinfo);
   jpeg_start_compress(&cinfo, TRUE);
   while (cinfo.next_scanline < cinfo.image_height) {
     JSAMPROW row = const_cast<std::uint8_t*>(rgb.data()) + static_cast<std::size_t>(cinfo.next_scanline) * width * 3;
@@ -138,7 +152,7 @@ void Compare(const std::string& name, const Bytes& jpeg) {
     theirs.push_back(Milliseconds([&] { sink += DecodeWithLibjpeg(jpeg); }));
   }
   const double a = Median(ours), b = Median(theirs);
-  std::printf("%-28s %5d x %-5d %8zu bytes   ours %7.2f ms   libjpeg-turbo %7.2f ms   speed %.2fx%s\n",
+  std::printf("%-28s %5d x %-5d %8zu bytes   ours %8.3f ms   libjpeg-turbo %8.3f ms   speed %.2fx%s\n",
               name.c_str(), image.Bitmap().Width(), image.Bitmap().Height(), jpeg.size(), a, b, b / a,
               sink == 0 ? " " : "");
 }
@@ -157,7 +171,12 @@ int main(int argc, char** argv) {
   }
   const int width = 1165, height = 859;
   const std::vector<std::uint8_t> rgb = PhotoLikeRgb(width, height);
-  Compare("photograph, baseline 4:2:0", EncodeWithLibjpeg(rgb, width, height, false));
-  Compare("photograph, progressive", EncodeWithLibjpeg(rgb, width, height, true));
+  Compare("photograph, baseline 4:2:0", EncodeWithLibjpeg(rgb, width, height, {}));
+  Compare("photograph, progressive", EncodeWithLibjpeg(rgb, width, height, {.progressive = true}));
+  Compare("small, 90 wide, 4:2:0", EncodeWithLibjpeg(PhotoLikeRgb(90, 120), 90, 120, {.quality = 75}));
+  const std::vector<std::uint8_t> small = PhotoLikeRgb(100, 75);
+  Compare("small, 4:4:4", EncodeWithLibjpeg(small, 100, 75, {.chromaStep = 1}));
+  Compare("small, 4:2:0", EncodeWithLibjpeg(small, 100, 75, {}));
+  Compare("small, grey", EncodeWithLibjpeg(small, 100, 75, {.grey = true}));
   return 0;
 }

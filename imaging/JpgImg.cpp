@@ -439,10 +439,10 @@ void StartDecoding(TDecodeSessionOwner& owner, const std::uint8_t* jpeg, std::in
 constexpr int kRowBatch = 16;
 
 // Reads every row, a batch at a time, into the rows rowsFrom (first row,
-// count) points at; rowsRead (rows, count) takes each batch.
+// rows, count) points at; rowsRead (rows, count) takes each batch.
+template <class RowsFrom, class RowsRead>
 void DecodeAllRows(TDecodeSessionOwner& owner, int progressStep, const TJPEGProgressReport& progress,
-                   const std::function<void(JDIMENSION, JSAMPROW*, int)>& rowsFrom,
-                   const std::function<void(JSAMPROW*, int)>& rowsRead) {
+                   RowsFrom&& rowsFrom, RowsRead&& rowsRead) {
   TDecodeSession* s = owner.session.get();
   const long& warnings = s->err.pub.num_warnings;
   TProgressCounter counter(progressStep, progress);
@@ -478,11 +478,62 @@ std::unique_ptr<TBitmap> OutputBitmap(const TBmpOutputInfo& info) try {
   } else {
     picture->SetPixelFormat(pf24bit);
   }
-  picture->SetSize(info.width, info.height);
+  // The decoder writes every pixel, so the new area is not painted first.
+  picture->SetSizeForOverwrite(info.width, info.height);
   return picture;
 } catch (const EBmpStreamException& error) {
   RaiseAsJpegError(error);
 }
+
+// libjpeg-turbo's colour conversion writes a row that starts on a 16- or
+// 32-byte boundary with non-temporal stores, which go around the cache: the
+// picture, used at once, is then read back from memory, and a small picture
+// decodes up to 1.6 times slower. A bitmap's rows, padded to 4 bytes, often
+// start on such a boundary; those rows are decoded into staging rows that
+// never do, and copied into place.
+class TRowStaging {
+ public:
+  TRowStaging(const TBitmap::TScanLines& lines, std::size_t rowSamples, int components)
+      : lines_(lines),
+        rowSamples_(rowSamples),
+        active_(components == 3),
+        stride_((rowSamples + kBoundary - 1) / kBoundary * kBoundary),
+        buffer_(active_ ? stride_ * kRowBatch + kBoundary : 0) {}
+
+  // The rows first, first + 1, ... of a batch for the decoder to write.
+  void RowsFor(JDIMENSION first, JSAMPROW* rows, int count) {
+    first_ = static_cast<int>(first);
+    for (int i = 0; i < count; ++i) {
+      rows[i] = lines_[first_ + i];
+      staged_[i] = active_ && reinterpret_cast<std::uintptr_t>(rows[i]) % kBoundary == 0;
+      if (staged_[i]) rows[i] = StagingRow(i);
+    }
+  }
+
+  // After the decoder wrote the batch: the staged rows into their place.
+  void CopyStaged(JSAMPROW* rows, int count) {
+    for (int i = 0; i < count; ++i)
+      if (staged_[i]) std::memcpy(lines_[first_ + i], rows[i], rowSamples_);
+  }
+
+ private:
+  static constexpr std::size_t kBoundary = 16;
+  // One byte past a boundary (at most kBoundary bytes in), and the stride a
+  // whole number of boundaries.
+  JSAMPROW StagingRow(int i) {
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(buffer_.data());
+    const std::size_t skip = (kBoundary - start % kBoundary) % kBoundary + 1;
+    return buffer_.data() + skip + static_cast<std::size_t>(i) * stride_;
+  }
+
+  TBitmap::TScanLines lines_;
+  std::size_t rowSamples_;
+  bool active_;
+  std::size_t stride_;
+  std::vector<JSAMPLE> buffer_;
+  int first_ = 0;
+  bool staged_[kRowBatch] = {};
+};
 
 }  // namespace
 
@@ -510,13 +561,14 @@ std::unique_ptr<TBitmap> DecodeJPEGToBitmap(const std::uint8_t* jpeg, std::int64
                                             const TJPEGProgressReport& progress) {
   TDecodeSessionOwner owner;
   StartDecoding(owner, jpeg, size, options, true);
-  std::unique_ptr<TBitmap> picture = OutputBitmap(OutputInfoOf(owner.session->cinfo));
+  const jpeg_decompress_struct& cinfo = owner.session->cinfo;
+  std::unique_ptr<TBitmap> picture = OutputBitmap(OutputInfoOf(cinfo));
+  TRowStaging staging(picture->ScanLines(), static_cast<std::size_t>(cinfo.output_width) * cinfo.output_components,
+                      cinfo.output_components);
   DecodeAllRows(
       owner, progressStep, progress,
-      [&](JDIMENSION first, JSAMPROW* rows, int count) {
-        for (int i = 0; i < count; ++i) rows[i] = picture->ScanLine(static_cast<int>(first) + i);
-      },
-      [](JSAMPROW*, int) {});
+      [&](JDIMENSION first, JSAMPROW* rows, int count) { staging.RowsFor(first, rows, count); },
+      [&](JSAMPROW* rows, int count) { staging.CopyStaged(rows, count); });
   return picture;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <utility>
 
 namespace {
 
@@ -65,6 +66,10 @@ struct TAviCodecDecoder::TState {
   // AVI file's frame numbers count in that order; the time stamps a decoder
   // passes through say nothing reliable in AVI (packed MPEG-4 B-frames).
   std::deque<std::int64_t> pending;
+  // Frames that came out past the one asked for (the last frames of a
+  // stream come out together once it is drained), kept for the frames asked
+  // for next: a drained decoder gives nothing more.
+  std::deque<std::pair<std::int64_t, TLibavPtr<AVFrame>>> ahead;
   std::int64_t startedAt = 0;
   bool reorders = false;
 
@@ -78,6 +83,9 @@ struct TAviCodecDecoder::TState {
   bool Feed(std::int64_t index, TAviPacketSource& packets);
   // Takes the frames the decoder has ready; true once one at or past target came.
   bool Collect(std::int64_t target);
+  void KeepAhead(std::int64_t index);
+  // Makes the frame kept ahead for target the held one; false when none is.
+  bool TakeAhead(std::int64_t target);
   bool Convert(TAviDecodedFrame& frame);
 };
 
@@ -139,6 +147,7 @@ void TAviCodecDecoder::TState::Restart(std::int64_t from) {
   lastOut = -1;
   drained = false;
   pending.clear();
+  ahead.clear();
 }
 
 bool TAviCodecDecoder::TState::Feed(std::int64_t index, TAviPacketSource& packets) {
@@ -175,12 +184,33 @@ bool TAviCodecDecoder::TState::Collect(std::int64_t target) {
       av.av_frame_unref(held.get());
       av.av_frame_move_ref(held.get(), received.get());
       heldIndex = index;
+    } else if (index > target) {
+      KeepAhead(index);
     } else {
       av.av_frame_unref(received.get());
     }
     if (index >= target) reached = true;
   }
   return reached;
+}
+
+void TAviCodecDecoder::TState::KeepAhead(std::int64_t index) {
+  TLibavPtr<AVFrame> kept{av.av_frame_alloc(), {&av}};
+  if (kept) {
+    av.av_frame_move_ref(kept.get(), received.get());
+    ahead.emplace_back(index, std::move(kept));
+  }
+  av.av_frame_unref(received.get());
+}
+
+bool TAviCodecDecoder::TState::TakeAhead(std::int64_t target) {
+  while (!ahead.empty() && ahead.front().first < target) ahead.pop_front();
+  if (ahead.empty() || ahead.front().first != target) return false;
+  av.av_frame_unref(held.get());
+  av.av_frame_move_ref(held.get(), ahead.front().second.get());
+  heldIndex = target;
+  ahead.pop_front();
+  return true;
 }
 
 bool TAviCodecDecoder::TState::Convert(TAviDecodedFrame& frame) {
@@ -240,7 +270,7 @@ bool TAviCodecDecoder::Decode(std::int64_t index, TAviPacketSource& packets, TAv
   std::int64_t target = index;
   while (target >= 0 && packets.PacketSize(target) == 0) --target;
   if (target < 0) return false;
-  if (s.heldIndex != target) {
+  if (s.heldIndex != target && !s.TakeAhead(target)) {
     const std::int64_t key = s.RestartPoint(packets, target);
     // Going on from the frames decoded so far is right while they lie before
     // the target and began at a key frame; restarting at the target's key

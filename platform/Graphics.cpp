@@ -511,6 +511,13 @@ std::uint8_t* TBitmap::ScanLine(int y) {
   return pixels_.data() + static_cast<std::int64_t>(y) * RowBytes();
 }
 
+TBitmap::TScanLines TBitmap::ScanLines() {
+  BeforeAccess(true);
+  if (height_ <= 0 || pixels_.empty()) throw EInvalidGraphicOperation("Scan line index out of range");
+  Changed();
+  return {pixels_.data(), RowBytes()};
+}
+
 const std::uint8_t* TBitmap::ScanLine(int y) const {
   BeforeAccess(false);
   if (y < 0 || y >= height_ || pixels_.empty()) throw EInvalidGraphicOperation("Scan line index out of range");

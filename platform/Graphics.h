@@ -381,6 +381,16 @@ class TBitmap {
   // Row y from the top; raises EInvalidGraphicOperation "Scan line index out of range".
   std::uint8_t* ScanLine(int y);
   const std::uint8_t* ScanLine(int y) const;
+  // Every row at once, for a caller that writes many of them (a decoder): one
+  // access and one change notice instead of one per row. Row y starts at
+  // top + y * stride until the size, format or image changes. Raises as
+  // ScanLine(0) does when there are no pixels.
+  struct TScanLines {
+    std::uint8_t* top;
+    std::int64_t stride;
+    std::uint8_t* operator[](int y) const { return top + y * stride; }
+  };
+  TScanLines ScanLines();
 
   // $00BBGGRR of a pixel; $FFFFFFFF outside the image.
   TColor Pixel(int x, int y) const;

@@ -17,15 +17,14 @@ TLibavSonames InstalledLibavSonames() {
           Soname("avcodec", LIBAVCODEC_VERSION_MAJOR), Soname("avformat", LIBAVFORMAT_VERSION_MAJOR)};
 }
 
-void TLibav::TCloser::operator()(void* handle) const { ::dlclose(handle); }
-
 TLibav::~TLibav() = default;
 
-void* TLibav::Open(const std::string& soname) {
-  void* handle = ::dlopen(soname.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle != nullptr) handles_.emplace_back(handle);
-  return handle;
-}
+// The libraries stay loaded until the process ends (RTLD_NODELETE, and no
+// handle is ever closed): the codecs keep tables they made for the life of
+// the process, and unloading the code that refers to them at exit would
+// leave them looking leaked to a leak checker, where a real leak of ours
+// would hide among them.
+void* TLibav::Open(const std::string& soname) { return ::dlopen(soname.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE); }
 
 std::unique_ptr<TLibav> TLibav::Load(const TLibavSonames& names) {
   std::unique_ptr<TLibav> libav(new TLibav);

@@ -16,7 +16,6 @@ extern "C" {
 
 #include <memory>
 #include <string>
-#include <vector>
 
 // The file names of the four libraries, in the order they are loaded.
 struct TLibavSonames {
@@ -68,12 +67,9 @@ class TLibav {
 
  private:
   TLibav() = default;
-  // The library of this name, kept loaded while this lives; nullptr when it cannot be loaded.
-  void* Open(const std::string& soname);
-  struct TCloser {
-    void operator()(void* handle) const;
-  };
-  std::vector<std::unique_ptr<void, TCloser>> handles_;
+  // The library of this name, loaded for the rest of the process; nullptr
+  // when it cannot be loaded.
+  static void* Open(const std::string& soname);
 };
 
 // The installed libraries, loaded by the first call; nullptr when they cannot

@@ -383,8 +383,12 @@ TEST_P(SeriesResampling, EveryFrameIsExactlyWhatScalingItWholeGives) {
     const TRect rewritten = kept.Rewritten();
     const TRect picture = Rect(0, 0, c.targetWidth, c.targetHeight);
     TRect inside;
-    if (!rewritten.IsEmpty()) ASSERT_TRUE(IntersectRect(inside, rewritten, picture) && inside == rewritten) << "frame " << n;
-    if (n == 0) ASSERT_EQ(rewritten, picture);
+    if (!rewritten.IsEmpty()) {
+      ASSERT_TRUE(IntersectRect(inside, rewritten, picture) && inside == rewritten) << "frame " << n;
+    }
+    if (n == 0) {
+      ASSERT_EQ(rewritten, picture);
+    }
     int outside = 0;
     for (int y = 0; n > 0 && y < c.targetHeight; ++y)
       for (int x = 0; x < c.targetWidth; ++x)

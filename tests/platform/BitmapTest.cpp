@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -32,6 +33,17 @@ TEST(BitmapLayout, ScanLineAddressesRowsFromTheTopInBgrOrderAndChecksTheIndex) {
   EXPECT_EQ(row[5], 10);
   EXPECT_EQ(ErrorText<EInvalidGraphicOperation>([&] { b.ScanLine(2); }), "Scan line index out of range");
   EXPECT_THROW(b.ScanLine(-1), EInvalidGraphicOperation);
+}
+
+TEST(BitmapLayout, ScanLinesAddressEveryRowAsScanLineDoesWithOneChangeNotice) {
+  TBitmap b;
+  Make(b, 5, 3, pf24bit);
+  int notices = 0;
+  b.OnChange = [&](TBitmap&) { ++notices; };
+  const TBitmap::TScanLines lines = b.ScanLines();
+  EXPECT_EQ(std::tuple(notices, lines.stride, lines[2]), std::tuple(1, 16, static_cast<const TBitmap&>(b).ScanLine(2)));
+  TBitmap empty;
+  EXPECT_EQ(ErrorText<EInvalidGraphicOperation>([&] { empty.ScanLines(); }), "Scan line index out of range");
 }
 
 TEST(BitmapPixels, OutsideReadsAllOnesAndPaletteFormatsStoreTheNearestIndex) {

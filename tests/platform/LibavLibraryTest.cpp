@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <functional>
 #include <string>
 
@@ -23,6 +25,13 @@ TEST(LibavLibrary, TheInstalledLibrariesLoadWithEveryFunction) {
   // The library loaded is the one the headers describe.
   EXPECT_NE(libav->avcodec_find_decoder(AV_CODEC_ID_CINEPAK), nullptr);
   EXPECT_EQ(std::to_string(AV_VERSION_MAJOR(avcodec_version())), Major(names.avcodec));
+}
+
+TEST(LibavLibrary, TheLibrariesStayLoadedUntilTheProcessEnds) {
+  const TLibavSonames names = InstalledLibavSonames();
+  ASSERT_NE(TLibav::Load(names), nullptr);
+  for (const std::string& name : {names.avutil, names.swscale, names.avcodec, names.avformat})
+    EXPECT_NE(dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD), nullptr) << name;
 }
 
 struct BrokenNames {
