@@ -480,6 +480,9 @@ void TMainForm::WndProc(TMessage& message) {
       break;
     case WM_ITEMADDED:
       Shapes().WMItemAdded(message.WParam, message.LParam);
+      // What was added is selected on the canvas, which takes the keyboard
+      // from wherever it was (the tree, a page), so the arrow keys move it at once.
+      if (ActiveAnimationWindow() != nullptr) ActiveAnimationWindow()->FocusCanvas();
       break;
     case WM_STEPCHANGED:
       WMStepChanged(message.WParam, message.LParam);
