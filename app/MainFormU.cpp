@@ -148,7 +148,7 @@ void TMainForm::FormCreate() {
   SetCurrentScene(placeholderScene_.get());
 
   UserSettings() = TEditorSettings();
-  UserSettings().DialogFont.Color = clBtnText;
+  UserSettings().DialogFont = SettingsArea().FontInEffect();
   UserSettings().Folders = DefaultDataFolders(System().ProgramFolder());
 
   clipboardFormat_ = RegisterClipboardFormat(std::string(ProjectSignatures.back()));
