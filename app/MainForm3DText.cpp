@@ -1329,13 +1329,33 @@ TText3DArea::T3DTextParts::~T3DTextParts() {
 // width, and a gap of 4. The tab's controls reach across it, so at the tab's
 // least width the button ends at its right margin. The frames and margins
 // that close the tab on the right mirror those on its left, and the pages'
-// scroll bar comes on top, so that a long page does not cut the tab.
+// scroll bar comes on top, so that a long page does not cut the tab. Where
+// that is wider than the panel may be (a large desktop font on a small
+// screen), the font row wraps.
 void TText3DArea::FitPropertiesPanelToTextPage() {
+  if (TextPagePanelWidth() > TLayoutArea::WidestPropertiesPanel()) WrapFontRow();
+  Layout().SetPropertiesPanelWidth(TextPagePanelWidth());
+}
+
+int TText3DArea::TextPagePanelWidth() const {
   QWidget& sheet = *text3D_->PageControl_3DText->widget(0);
   const QMargins margins = sheet.layout()->contentsMargins();
   const int sheetLeft = LeftInsetWithin(sheet, *Layout().PanelProperties());
   const int buttonLeft = margins.left();
   const int buttonWidth = sheet.minimumSizeHint().width() - margins.left() - margins.right();
   const int scrollBar = Layout().PropertiesScrollBox()->verticalScrollBar()->sizeHint().width();
-  Layout().SetPropertiesPanelWidth(sheetLeft + buttonLeft + buttonWidth + 4 + sheetLeft + scrollBar);
+  return sheetLeft + buttonLeft + buttonWidth + 4 + sheetLeft + scrollBar;
+}
+
+// The Insert Symbol button leaves the end of the font row for a row of its
+// own below it. It stays in the same window, so its place in the Tab order
+// (after the font buttons) stays too.
+void TText3DArea::WrapFontRow() {
+  T3DTextParts& p = *text3D_;
+  QWidget* fontRow = p.ToolButton_InsertSimbol->parentWidget();
+  QWidget& tab = *fontRow->parentWidget();
+  auto& rows = static_cast<QVBoxLayout&>(*tab.layout());
+  p.ToolButton_InsertSimbol->setParent(&tab);
+  rows.insertWidget(rows.indexOf(fontRow) + 1, p.ToolButton_InsertSimbol, 0, Qt::AlignLeft);
+  p.ToolButton_InsertSimbol->show();
 }

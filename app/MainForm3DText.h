@@ -36,7 +36,7 @@ class TText3DArea : public TMainFormArea {
   // Lays out the 3D editor's view when the window is first shown.
   void FormShow3DText();
   // At the end of the first show: the properties panel's minimum width (and
-  // width) becomes what the 3D text page needs.
+  // width) becomes what the 3D text page needs, within what the screen allows.
   void FitPropertiesPanelToTextPage();
   TTimer& Timer_3D_Changed() { return timer_3D_Changed_; }    // 200 ms after the last 3D text edit
   TTimer& TimerLightsRedraw() { return timerLightsRedraw_; }  // 30 ms while a light is dragged
@@ -98,6 +98,10 @@ class TText3DArea : public TMainFormArea {
   int Add3DTextFrameTo(TSprite& sprite);
 
  private:
+  // The panel width the Text tab asks for.
+  int TextPagePanelWidth() const;
+  // Puts the font row's last button on a row of its own.
+  void WrapFontRow();
   // The 3D text page's font depth and size lists.
   QComboBox* ComboBoxDepth = nullptr;
   QComboBox* ComboBoxSize = nullptr;

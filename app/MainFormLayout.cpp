@@ -13,6 +13,7 @@
 #include "controls/MyCntrlDigitalDisplay.h"
 #include "controls/UTimelineSlider.h"
 #include "platform/CodePages.h"
+#include "platform/SystemValues.h"
 #include "platform/qtui/QtHints.h"
 
 #include <algorithm>
@@ -37,6 +38,8 @@
 namespace {
 
 constexpr int kPropertiesWidth = 290;
+// The splitter never makes the properties panel narrower.
+constexpr int kLeastPanelWidth = 220;
 constexpr int kTreeMinimumHeight = 60;
 constexpr int kSliderWidth = 420;
 // Status panel 2 holds the progress text and a bar 100 pixels long.
@@ -143,7 +146,7 @@ void TLayoutArea::CreatePanels() {
   }
 
   panelProperties_->setWidget(splitterProperties_);
-  panelProperties_->setMinimumWidth(220);
+  panelProperties_->setMinimumWidth(kLeastPanelWidth);
   Window().addDockWidget(Qt::RightDockWidgetArea, panelProperties_);
   Window().resizeDocks({panelProperties_}, {kPropertiesWidth}, Qt::Horizontal);
 
@@ -192,7 +195,10 @@ QWidget* Centred(QWidget* parent, QWidget* control, int width, int height) {
 
 }  // namespace
 
+int TLayoutArea::WidestPropertiesPanel() { return std::max(kLeastPanelWidth, System().ScreenSize().cx / 3); }
+
 void TLayoutArea::SetPropertiesPanelWidth(int width) {
+  width = std::min(width, WidestPropertiesPanel());
   panelProperties_->setMinimumWidth(width);
   Window().resizeDocks({panelProperties_}, {width}, Qt::Horizontal);
   // The workspace beside the panel is measured at once by what comes next.

@@ -46,8 +46,14 @@ class TLayoutArea : public TMainFormArea {
   // The step display, the slider and the speed display on the time line's bar.
   void AddTimeLineControls(QToolBar& bar);
   // The properties panel's least width and its width: the pages keep to it,
-  // and a page wider than that scrolls inside the panel.
+  // and a page wider than that scrolls inside the panel. A width beyond
+  // WidestPropertiesPanel() is cut down to it.
   void SetPropertiesPanelWidth(int width);
+  // The widest the panel becomes: a third of the screen's width (266 on an
+  // 800 pixel screen, which leaves a new 468 x 60 banner its whole width
+  // beside it), so that a large desktop font never takes a small screen's
+  // room from the documents.
+  static int WidestPropertiesPanel();
   // A page is shown from its top and its left edge.
   void ShowPropertyPageFromItsStart();
 

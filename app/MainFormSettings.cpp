@@ -11,8 +11,10 @@
 #include "controls/MyCntrlDigitalDisplay.h"
 #include "dialogs/OptionsFrmU.h"
 #include "imaging/utils.h"
+#include "platform/CodePages.h"
 #include "platform/Fonts.h"
 #include "platform/ModalForms.h"
+#include "platform/Numeric.h"
 #include "platform/Registry.h"
 #include "platform/SystemValues.h"
 
@@ -23,8 +25,28 @@
 
 // ---- Loading and saving ----------------------------------------------------------------------
 
+namespace {
+
+// A Qt font as the settings keep it: family, whole points, bold and italic,
+// the button-text colour and the ANSI character set.
+TFont SettingsFontOf(const QFont& font) {
+  TFont result;
+  result.Name = QStringToAnsi(font.family());
+  const double points =
+      font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * 72.0 / TFont::PixelsPerInch;
+  result.SetSize(std::max(1, Round(points)));
+  result.Style = static_cast<std::uint8_t>((font.bold() ? fsBold : 0) | (font.italic() ? fsItalic : 0));
+  result.Color = clBtnText;
+  result.Charset = 0;
+  return result;
+}
+
+}  // namespace
+
 TSettingsArea::TSettingsArea(TMainFormContext& editor)
-    : TMainFormArea(editor), presetsFolder_(DefaultPresetsFolder(System().ProgramFolder())) {}
+    : TMainFormArea(editor),
+      fontInEffect_(SettingsFontOf(QApplication::font())),
+      presetsFolder_(DefaultPresetsFolder(System().ProgramFolder())) {}
 
 void TSettingsArea::LoadSettings() {
   UserSettings().DialogFont.Charset = 0;
@@ -92,6 +114,10 @@ void TSettingsArea::ApplyPlacement(const TWindowPlacement& placement) {
 
 void TSettingsArea::ApplyDialogFont() {
   const TFont& font = UserSettings().DialogFont;
+  // The same font again would still set the palette's text colours and every
+  // window's font, which differ from the desktop's own in small ways.
+  if (font == fontInEffect_) return;
+  fontInEffect_ = font;
   QFont qfont(QString::fromStdString(MapFontFamily(font.Name, font.Pitch)));
   qfont.setPointSize(font.Size() > 0 ? font.Size() : 8);
   qfont.setBold((font.Style & fsBold) != 0);

@@ -28,6 +28,10 @@ class TSettingsArea : public TMainFormArea {
   // Starts the upgrade helper when checking is on; false (and checking off)
   // when it cannot be started.
   bool RunUpgradeCheck();
+  // The dialog font the windows show now: at start the desktop's font, which
+  // is also the dialog font's default, so that the program looks the same at
+  // every start until the user picks another font in Options.
+  const TFont& FontInEffect() const { return fontInEffect_; }
   // The presets folder (not a setting).
   const std::string& PresetsFolder() const { return presetsFolder_; }
 
@@ -40,7 +44,8 @@ class TSettingsArea : public TMainFormArea {
   FileDialogRequest& OpenTextureDialog() { return openTextureDialog_; }  // 3D text textures
 
  private:
-  // The dialog font applied to every window; the digit displays' colour.
+  // The dialog font applied to every window when it differs from the font in
+  // effect; the digit displays' colour.
   void ApplyDialogFont();
   void ApplyDigitalDisplayColor();
   // The autosave timer follows "Autosave" and "AutosaveInterval".
@@ -51,6 +56,7 @@ class TSettingsArea : public TMainFormArea {
   void ApplyPlacement(const TWindowPlacement& placement);
 
   TRecentFiles recentFiles_;
+  TFont fontInEffect_;
   std::string presetsFolder_;
   FileDialogRequest openDialog1_;
   FileDialogRequest saveDialog_;

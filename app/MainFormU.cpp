@@ -148,7 +148,7 @@ void TMainForm::FormCreate() {
   SetCurrentScene(placeholderScene_.get());
 
   UserSettings() = TEditorSettings();
-  UserSettings().DialogFont.Color = clBtnText;
+  UserSettings().DialogFont = SettingsArea().FontInEffect();
   UserSettings().Folders = DefaultDataFolders(System().ProgramFolder());
 
   clipboardFormat_ = RegisterClipboardFormat(std::string(ProjectSignatures.back()));
@@ -480,6 +480,9 @@ void TMainForm::WndProc(TMessage& message) {
       break;
     case WM_ITEMADDED:
       Shapes().WMItemAdded(message.WParam, message.LParam);
+      // What was added is selected on the canvas, which takes the keyboard
+      // from wherever it was (the tree, a page), so the arrow keys move it at once.
+      if (ActiveAnimationWindow() != nullptr) ActiveAnimationWindow()->FocusCanvas();
       break;
     case WM_STEPCHANGED:
       WMStepChanged(message.WParam, message.LParam);

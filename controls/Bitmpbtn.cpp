@@ -390,6 +390,7 @@ TRect TButtonGlyph::Draw(TCanvas& Canvas, const TRect& Client, TPoint Offset, co
 // ---- TBitmapButton ----------------------------------------------------------------------------
 
 TBitmapButton::TBitmapButton(QWidget* parent) : TGraphicControl(parent) {
+  setFocusPolicy(Qt::TabFocus);
   glyph_.OnChange = [this] { Repaint(); };
   CopyColorsToGlyph();
   SetBounds(Left(), Top(), 25, 25);
@@ -584,6 +585,26 @@ void TBitmapButton::DblClick() {
   if (down_) TGraphicControl::DblClick();
 }
 
+// ---- Keyboard ----
+
+void TBitmapButton::KeyDown(WORD& Key, TShiftState Shift) {
+  TGraphicControl::KeyDown(Key, Shift);
+  if ((Key != VK_SPACE && Key != VK_RETURN) || !Enabled()) return;
+  Key = 0;
+  if (groupIndex_ != 0) SetDown(!down_);
+  Click();
+}
+
+void TBitmapButton::focusInEvent(QFocusEvent* event) {
+  TGraphicControl::focusInEvent(event);
+  Repaint();
+}
+
+void TBitmapButton::focusOutEvent(QFocusEvent* event) {
+  TGraphicControl::focusOutEvent(event);
+  Repaint();
+}
+
 bool TBitmapButton::event(QEvent* event) {
   if (IsAccelerator(event, shortcutId_)) {
     if (Enabled() && Visible()) Click();
@@ -636,6 +657,10 @@ void TBitmapButton::Paint() {
   if (pressed) OffsetRect(content, 1, 1);
   canvas.Font() = font_;
   glyph_.Draw(canvas, content, Point(0, 0), caption_, layout_, margin_, spacing_, state_);
+  if (hasFocus()) {
+    const int inset = shadowWidth_ + 1;
+    canvas.DrawFocusRect(Rect(inset, inset, w - inset, h - inset));
+  }
 }
 
 // ---- TBlackBitButton ----------------------------------------------------------------------------

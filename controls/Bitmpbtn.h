@@ -161,6 +161,8 @@ TGlyphCache* GlyphCache();
 
 // ---- TBitmapButton -------------------------------------------------------------------------
 
+// The button takes the keyboard in its window's Tab order (a click leaves the
+// keyboard where it was), so that every colour can be set from the keyboard.
 class TBitmapButton : public TGraphicControl {
   Q_OBJECT
 
@@ -234,10 +236,15 @@ class TBitmapButton : public TGraphicControl {
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   // OnDblClick fires only while Down.
   void DblClick() override;
+  // Space and Enter press the button as a click on it does.
+  void KeyDown(WORD& Key, TShiftState Shift) override;
 
  protected:
+  // Shows the focus frame inside the bevel while the button has the keyboard.
   void Paint() override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
   bool event(QEvent* event) override;
   void changeEvent(QEvent* event) override;
 

@@ -24,6 +24,8 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 #include <QVBoxLayout>
 
 const TTemplateSet kBannerTemplates{"Animations/Banners/", 400, 51};
@@ -40,6 +42,31 @@ constexpr int kFileNameRole = Qt::UserRole;
 // Room around a thumbnail in the list: its caption below, a margin around.
 constexpr int kListMargin = 40;
 constexpr int kVisibleBannerRows = 4;
+
+// A set's label is a link the keyboard reaches: it takes the focus by Tab or
+// a click and shows it with the focus frame; Space and Enter choose the set
+// (the dialog's event filter runs the choice).
+class TSetLabel : public QLabel {
+ public:
+  explicit TSetLabel(QWidget* parent) : QLabel(parent) { setFocusPolicy(Qt::StrongFocus); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QLabel::paintEvent(event);
+    if (!hasFocus()) return;
+    QStylePainter painter(this);
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
+  }
+};
+
+bool IsPressKey(const QEvent& event) {
+  if (event.type() != QEvent::KeyPress) return false;
+  const auto& key = static_cast<const QKeyEvent&>(event);
+  return key.modifiers() == Qt::NoModifier &&
+         (key.key() == Qt::Key_Space || key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter);
+}
 
 QLabel* MakeText(QWidget* parent, const char* name, const char* text) {
   QLabel* label = MakeDialogLabel(parent, name, text);
@@ -119,7 +146,9 @@ TTemplateForm::TTemplateForm(QWidget* owner) : QDialog(owner) {
 TTemplateForm::~TTemplateForm() = default;
 
 QLabel* TTemplateForm::MakeSetLabel(const char* name, const char* caption) {
-  QLabel* label = MakeDialogLabel(this, name, caption);
+  QLabel* label = new TSetLabel(this);
+  label->setObjectName(name);
+  label->setText(caption);
   QFont linkFont = label->font();
   linkFont.setUnderline(true);
   label->setFont(linkFont);
@@ -144,14 +173,19 @@ void TTemplateForm::showEvent(QShowEvent* event) {
 
 void TTemplateForm::FormShow() { BannersLabelClick(); }
 
-// A release over a set's label is its click.
+// A release over a set's label is its click, and so are Space and Enter
+// while the label has the keyboard.
 bool TTemplateForm::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::MouseButtonRelease &&
-      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+  const bool release = event->type() == QEvent::MouseButtonRelease &&
+                       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+  const bool pressKey = IsPressKey(*event);
+  if (release || pressKey) {
     if (watched == BannersLabel) BannersLabelClick();
     if (watched == ButtonsLabel) ButtonsLabelClick();
     if (watched == LogosLabel) LogosLabelClick();
   }
+  // The key chose the set; it must not also reach the dialog as its Enter.
+  if (pressKey && (watched == BannersLabel || watched == ButtonsLabel || watched == LogosLabel)) return true;
   return QDialog::eventFilter(watched, event);
 }
 
@@ -195,7 +229,12 @@ void TTemplateForm::AddThumbnail(const TBitmap& picture, const std::string& file
   ListView_Thumbnails->addItem(item);
 }
 
+// The template with the focus frame while the list has the keyboard (Tab into
+// the list frames its first template without selecting it), otherwise the
+// selected one.
 const QListWidgetItem* TTemplateForm::SelectedItem() const {
+  if (focusWidget() == ListView_Thumbnails && ListView_Thumbnails->currentItem() != nullptr)
+    return ListView_Thumbnails->currentItem();
   const QList<QListWidgetItem*> selected = ListView_Thumbnails->selectedItems();
   return selected.isEmpty() ? nullptr : selected.front();
 }

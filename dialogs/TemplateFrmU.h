@@ -10,8 +10,10 @@
 //   if (ShowModal(form) == mrOk) ...open form.TemplateFileName in a new document window...
 //
 // Ok (also Enter and a double click on a thumbnail) answers OK only when a
-// template is selected; otherwise the wizard just closes (Cancel). Esc
-// answers Cancel, F1 and Help open the help topic "Main_index".
+// template is selected, or framed while the list has the keyboard; otherwise
+// the wizard just closes (Cancel). Esc answers Cancel, F1 and Help open the
+// help topic "Main_index". The sets' labels take the keyboard; Space or Enter
+// on one lists its set.
 #pragma once
 
 #include "platform/Keyboard.h"
@@ -112,6 +114,7 @@ class TTemplateForm : public QDialog {
 
  private:
   QLabel* MakeSetLabel(const char* name, const char* caption);
-  // The file of the selected item, or null when none is selected.
+  // The item Ok opens: the framed one while the list has the keyboard, else
+  // the selected one; null when there is none.
   const QListWidgetItem* SelectedItem() const;
 };

@@ -24,10 +24,10 @@ namespace {
 
 class MainFormWindowSizes : public MainFormTest, public testing::WithParamInterface<QSize> {
  protected:
-  // The window as the user left it at the size of this run.
+  // The window as the user left it at the size of this run, filling a screen of that size.
   TMainForm& StartAtSize() {
-    system_.screen = {1280, 1024};
     const QSize size = GetParam();
+    system_.screen = {size.width(), size.height()};
     for (const auto& [name, value] : {std::pair{"WindowState", 0}, std::pair{"Left", 0}, std::pair{"Top", 0},
                                       std::pair{"Width", size.width()}, std::pair{"Height", size.height()}})
       PutSetting(name, std::to_string(value));
@@ -56,9 +56,10 @@ class MainFormWindowSizes : public MainFormTest, public testing::WithParamInterf
 
 TEST_P(MainFormWindowSizes, ThePanelKeepsItsWidthAndANewBannerFitsBesideIt) {
   TMainForm& form = StartAtSize();
+  const QSize size = GetParam();
   const int width = Panel().width();
-  EXPECT_GE(width, 270);
-  EXPECT_LE(width, 310) << "about a third of a small window at most";
+  EXPECT_GE(width, 220);
+  EXPECT_LE(width, std::min(size.width() / 3, 330)) << "a third of a small window at most";
   EXPECT_EQ(width, Panel().minimumWidth());
 
   // The first document: a 468 x 60 banner, whole inside the workspace, and
