@@ -1,24 +1,31 @@
-// Export digests: exports a sweep of cases through the export wizard's engine
-// (the Next on the reductions page, then Finish) and prints one line per
-// case, its name and a digest of the GIF written. Two builds that print the
-// same lines write the same bytes. The cases:
-// - a 468 x 60 banner of moving sprites, unkeyed and keyed (black and a
-//   light blue background exported transparent), with every palette choice
-//   and every combination of the reductions, at the scene's size;
-// - the same, scaled to 50 % and 200 % (anti-aliased and stretched), with
-//   the reductions off, as a new session has them, and all on;
-// - the palettes whose colour count is chosen, at 2, 16 and 255 colours;
+// Export digests: exports a sweep of cases headless through the export
+// wizard's engine (Next on the reductions page, then Finish) and prints one
+// line per file written: the case's name and a digest of the file. Two
+// builds that print the same lines write the same bytes. The cases:
+// - a 468 x 60 banner of moving sprites that holds still for its first
+//   steps, unkeyed and keyed (black, and a light blue background exported
+//   transparent), as a GIF with every palette choice and every combination
+//   of the reductions at the scene's size, and scaled to 50 % and 200 %
+//   (anti-aliased and stretched) with the reductions off, default and all on;
+// - the banner with the choices whose colour count reaches the palette at
+//   2, 16 and 255 colours;
+// - a 640 x 480 scene of 30 sprites, unkeyed and keyed black, with every
+//   palette choice and the reductions off, default and all on;
 // - every shipped template (Banners, Buttons, Logos) with a new session's
-//   settings and with the optimized and the two per-frame palettes.
-// The templates are read from the Animations folder beside the program's
-// build (the folder of this program's parent), or from the folder given as
-// the first argument.
+//   settings, with the optimized and the two per-frame palettes, and with
+//   the reductions off and all on;
+// - the banner and the scene as BMP and JPEG series (two qualities) and as
+//   AVI videos (full frames and Motion JPEG), at the scene's size and scaled.
+// The templates are read from the Animations folder of the build that holds
+// this program (its folder's parent), or from the folder given as the first
+// argument. The number of cases and the time go to the error stream.
 #include "bench/BenchScenes.h"
 #include "bench/FileDigest.h"
 #include "dialogs/core/ExportEngine.h"
 #include "dialogs/core/ExportSettings.h"
 #include "platform/Graphics.h"
 #include "platform/SystemValues.h"
+#include "platform/UiServices.h"
 #include "scene/Frame.h"
 #include "scene/Moving.h"
 #include "scene/Sprite.h"
@@ -49,6 +56,10 @@ constexpr int kBannerHeight = 60;
 constexpr int kBannerSprites = 10;
 constexpr int kBannerSteps = 30;
 constexpr int kHeldSteps = 6;
+constexpr int kSceneWidth = 640;
+constexpr int kSceneHeight = 480;
+constexpr int kSceneSprites = 30;
+constexpr int kSceneSteps = 12;
 
 const char* const kPaletteNames[] = {"browser",  "optimized", "adaptive",           "vga",
                                      "grayscale", "custom",   "per-frame-optimized", "per-frame-adaptive"};
@@ -105,6 +116,67 @@ void ExportAndPrint(const std::string& caseName, TAnimatedScene& scene, TExportS
   std::fflush(stdout);
   std::remove(fileName.c_str());
 }
+
+// The files of the folder, in the order of their names.
+std::vector<std::filesystem::path> FilesIn(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> found;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+    if (entry.is_regular_file()) found.push_back(entry.path());
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+// Writes a BMP or JPEG series of the steps from the first (for a JPEG
+// series the frames are rendered first, as Next on the wizard's first page
+// does), or an AVI of every step, into the empty folder; prints a line for
+// each file written, and empties the folder again.
+void ExportFilesAndPrint(const std::string& caseName, TAnimatedScene& scene, TExportSettings settings,
+                         int outputWidth, int outputHeight, const std::string& folder, const std::string& extension,
+                         int firstStep, int steps) {
+  std::string outcome;
+  try {
+    TExportEngine engine(scene, settings);
+    engine.OutputWidth = outputWidth;
+    engine.OutputHeight = outputHeight;
+    engine.SetExportName(folder + "/export" + extension);
+    if (extension != ".avi") {
+      engine.SetWholeAnimation(false);
+      settings.FirstStep = firstStep;
+      settings.NumberOfFrames = steps;
+    }
+    if (extension == ".jpg") engine.CreateFrames();
+    if (engine.Finish() != TExportOutcome::Done) outcome = " (not written)";
+  } catch (const std::exception& e) {
+    outcome = std::string(" (failed: ") + e.what() + ")";
+  }
+  const std::vector<std::filesystem::path> files = FilesIn(folder);
+  if (files.empty()) std::printf("%-80s nothing%s\n", caseName.c_str(), outcome.c_str());
+  for (const auto& file : files) {
+    std::printf("%-80s %016llx%s\n", (caseName + " " + file.filename().string()).c_str(),
+                static_cast<unsigned long long>(FileDigest(file.string())), outcome.c_str());
+    std::filesystem::remove(file);
+  }
+  std::fflush(stdout);
+}
+
+// Answers the export's one question, the AVI compressor, with the chosen
+// one; every other question with its default.
+class TVideoCompressionAnswer : public UiServices {
+ public:
+  VideoCompression compression;
+  int MessageBox(HWND, const std::string&, const std::string&, unsigned) override { return IDOK; }
+  bool ShowNote(const std::string&, const std::string&) override { return false; }
+  std::optional<FileDialogResult> ChooseOpenFile(const FileDialogRequest&) override { return std::nullopt; }
+  std::optional<FileDialogResult> ChooseSaveFile(const FileDialogRequest&) override { return std::nullopt; }
+  std::optional<TColor> ChooseColor(TColor) override { return std::nullopt; }
+  std::optional<FontDescription> ChooseFont(const FontDescription&) override { return std::nullopt; }
+  std::optional<std::string> ChooseFolder(const std::string&, const std::string&) override { return std::nullopt; }
+  std::optional<VideoCompression> ChooseVideoCompression(HWND, const VideoCompression&) override {
+    return compression;
+  }
+  void SetCursor(TCursor) override {}
+};
 
 struct TKey {
   const char* name;
@@ -189,15 +261,78 @@ int SweepColorCounts(const std::string& fileName) {
   return cases;
 }
 
+// The banner and a larger scene of 30 sprites as BMP and JPEG series and as
+// AVI videos, at the scene's size and scaled.
+int SweepOtherFormats(const std::string& folder) {
+  const TScale scales[] = {{"100%", 100, 0}, {"50%-antialiased", 50, 0}, {"200%-antialiased", 200, 0},
+                           {"200%-stretched", 200, 1}};
+  const struct {
+    const char* name;
+    const char* extension;
+    int jpegFactor;
+    std::uint32_t videoHandler;
+  } formats[] = {{"bmp", ".bmp", 25, 0},
+                 {"jpeg-76", ".jpg", 25, 0},
+                 {"jpeg-41", ".jpg", 60, 0},
+                 {"avi-full", ".avi", 25, 0},
+                 {"avi-mjpg", ".avi", 25, 0x47504A4D}};  // 'MJPG'
+  TVideoCompressionAnswer answer;
+  SetUiServices(&answer);
+  int cases = 0;
+  for (const TKey& key : {kKeys[0], kKeys[2]})
+    for (const TScale& scale : scales)
+      for (const auto& format : formats) {
+        TBenchScene bench(kBannerWidth, kBannerHeight, kBannerSprites, kBannerSteps, key.color);
+        HoldStill(*bench.scene, kHeldSteps);
+        TExportSettings settings;
+        settings.ResampleKind = scale.resampleKind;
+        settings.JpegFactor = format.jpegFactor;
+        answer.compression.handler = format.videoHandler;
+        ExportFilesAndPrint(std::string("banner ") + key.name + " " + scale.name + " " + format.name, *bench.scene,
+                            settings, kBannerWidth * scale.percent / 100, kBannerHeight * scale.percent / 100, folder,
+                            format.extension, 5, 4);
+        ++cases;
+      }
+  for (const auto& format : formats) {
+    TBenchScene bench(kSceneWidth, kSceneHeight, kSceneSprites, kSceneSteps);
+    TExportSettings settings;
+    settings.JpegFactor = format.jpegFactor;
+    answer.compression.handler = format.videoHandler;
+    ExportFilesAndPrint(std::string("scene unkeyed 100% ") + format.name, *bench.scene, settings, kSceneWidth,
+                        kSceneHeight, folder, format.extension, 2, 2);
+    ++cases;
+  }
+  SetUiServices(nullptr);
+  return cases;
+}
+
+// A larger scene with many more colours than a palette holds, with every
+// palette, the reductions off, default and all on.
+int SweepLargeScene(const std::string& fileName) {
+  int cases = 0;
+  for (const TKey& key : {kKeys[0], kKeys[1]})
+    for (int palette = ptBrowser; palette <= ptDifferentAdaptive; ++palette)
+      for (int reductions : {0, 5, 7}) {
+        TBenchScene bench(kSceneWidth, kSceneHeight, kSceneSprites, kSceneSteps, key.color);
+        HoldStill(*bench.scene, 3);
+        TExportSettings settings;
+        settings.PaletteType = palette;
+        settings.ReductionFlags = static_cast<std::uint8_t>(reductions);
+        ExportAndPrint(std::string("scene ") + key.name + " 100% " + PaletteName(palette) + " colors-256 " +
+                           ReductionName(reductions),
+                       *bench.scene, settings, kSceneWidth, kSceneHeight, fileName);
+        ++cases;
+      }
+  return cases;
+}
+
 // The shipped templates of the folders, in the order of their names.
 std::vector<std::filesystem::path> Templates(const std::filesystem::path& animations) {
   std::vector<std::filesystem::path> found;
   for (const char* folder : {"Banners", "Buttons", "Logos"}) {
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(animations / folder, error))
-      if (entry.is_regular_file()) found.push_back(entry.path());
+    const std::vector<std::filesystem::path> files = FilesIn(animations / folder);
+    found.insert(found.end(), files.begin(), files.end());
   }
-  std::sort(found.begin(), found.end());
   return found;
 }
 
@@ -213,9 +348,18 @@ int SweepTemplates(const std::filesystem::path& animations, const std::string& f
   for (const auto& path : templates) {
     const std::string name =
         "template " + path.parent_path().filename().string() + "/" + path.stem().string();
-    for (int palette : {ptAdaptive, ptOptimized, ptDifferentOptimized, ptDifferentAdaptive}) {
+    const TExportSettings defaults;  // a new session's
+    const struct {
+      int palette;
+      int reductions;
+    } choices[] = {{defaults.PaletteType, defaults.ReductionFlags}, {ptOptimized, defaults.ReductionFlags},
+                   {ptDifferentOptimized, defaults.ReductionFlags}, {ptDifferentAdaptive, defaults.ReductionFlags},
+                   {defaults.PaletteType, 0}, {defaults.PaletteType, 7}};
+    for (const auto& choice : choices) {
+      const bool asNew = choice.palette == defaults.PaletteType && choice.reductions == defaults.ReductionFlags;
       const std::string caseName =
-          name + (palette == TExportSettings().PaletteType ? " defaults" : std::string(" ") + PaletteName(palette));
+          name + (asNew ? " defaults"
+                        : std::string(" ") + PaletteName(choice.palette) + " " + ReductionName(choice.reductions));
       RandSeed = 20240601;
       TAnimatedScene scene;
       try {
@@ -229,8 +373,9 @@ int SweepTemplates(const std::filesystem::path& animations, const std::string& f
       output.SetSize(scene.Width, scene.Height);
       scene.OutputBitmap = &output;
       scene.Rewind();
-      TExportSettings settings;  // a new session's
-      settings.PaletteType = palette;
+      TExportSettings settings = defaults;
+      settings.PaletteType = choice.palette;
+      settings.ReductionFlags = static_cast<std::uint8_t>(choice.reductions);
       ExportAndPrint(caseName, scene, settings, scene.Width, scene.Height, fileName);
       ++cases;
     }
@@ -248,17 +393,27 @@ std::filesystem::path DefaultAnimationsFolder() {
 
 int main(int argc, char** argv) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  char work[] = "/tmp/gc-bench-digests-XXXXXX";
+  if (::mkdtemp(work) == nullptr) return 1;
+  // The AVI export remembers the compressor among the settings: the user's
+  // own stay untouched.
+  const std::filesystem::path settings = std::filesystem::path(work) / "settings";
+  std::filesystem::create_directories(settings);
+  ::setenv("XDG_CONFIG_HOME", settings.c_str(), 1);
   QGuiApplication application(argc, argv);  // fonts for the text sprites
   const std::filesystem::path animations = argc > 1 ? std::filesystem::path(argv[1]) : DefaultAnimationsFolder();
-  char folder[] = "/tmp/gc-bench-digests-XXXXXX";
-  if (::mkdtemp(folder) == nullptr) return 1;
-  const std::string fileName = std::string(folder) + "/export.gif";
+  const std::string folder = std::string(work) + "/out";
+  std::filesystem::create_directories(folder);
+  const std::string fileName = folder + "/export.gif";
   const auto start = std::chrono::steady_clock::now();
   int cases = SweepBanner(fileName);
   cases += SweepColorCounts(fileName);
+  cases += SweepLargeScene(fileName);
   cases += SweepTemplates(animations, fileName);
+  cases += SweepOtherFormats(folder);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  ::rmdir(folder);
+  std::error_code error;
+  std::filesystem::remove_all(work, error);
   // The count and time go to the error stream: the digests alone are compared.
   std::fprintf(stderr, "%d cases in %.1f s\n", cases, seconds);
   return 0;
