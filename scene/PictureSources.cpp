@@ -64,6 +64,7 @@ void TFrame::RestartSourceAfterWrap() {
 void TFrame::ShowFirstClipFrame() {
   if (SourceKept == 0 || aviSource_ == nullptr) return;
   try {
+    PrepareDisplayImageForDrawing();
     aviSource_->DrawFrame(1, DisplayImage);
   } catch (const std::exception&) {
     // The clip keeps showing what it showed.
@@ -97,7 +98,7 @@ void TFrame::AdvanceSource(int n) {
 }
 
 void TFrame::AdvanceGif(int n) {
-  RestoreFrameImage(DisplayImage);
+  PrepareDisplayImageForDrawing();
   TGifFile& gif = *gifSource_;
   auto drawNext = [&] {
     gif.DrawNextFrame(DisplayImage);
@@ -137,7 +138,7 @@ void TFrame::AdvanceGif(int n) {
 }
 
 void TFrame::AdvanceAvi(int n) {
-  RestoreFrameImage(DisplayImage);
+  PrepareDisplayImageForDrawing();
   TAVIImage& clip = *aviSource_;
   clip.SetLooped(false);
   try {
