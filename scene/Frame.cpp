@@ -49,6 +49,10 @@ void TFrame::DrawingFailed(const std::string& text) {
   if (scene != nullptr && scene->DrawFailure.empty()) scene->DrawFailure = text;
 }
 
+double ImportedFramesBytes(const TBitmap& sample, int count) {
+  return static_cast<double>(sample.RowBytes()) * sample.Height() * std::max(count, 0);
+}
+
 bool ImageShowsInScene(int x, int y, int w, int h, int sceneWidth, int sceneHeight) {
   if (sceneWidth >= 1 && x >= sceneWidth) return false;
   if (sceneHeight >= 1 && y >= sceneHeight) return false;

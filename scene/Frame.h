@@ -273,6 +273,10 @@ void ResetShownDrawingFailures();
 // outer, y inner, both from 0); nullopt when none has it.
 std::optional<TPoint> FindColorColumnwise(const TBitmap& image, TColor color);
 
+// The memory that count frames with pictures like the sample hold: each
+// keeps its pixels once, its display image sharing them.
+double ImportedFramesBytes(const TBitmap& sample, int count);
+
 // Whether a zoomed image of w x h placed at (x, y) shows inside a scene of the
 // given size (0 = no limit), using the zoomed size for the left and top tests.
 bool ImageShowsInScene(int x, int y, int w, int h, int sceneWidth, int sceneHeight);

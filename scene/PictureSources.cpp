@@ -356,9 +356,8 @@ int TSprite::AddAviFrames(TAVIObject& avi, const std::string& fileName, bool tra
   avi.SetErrorFlag(false);
   std::unique_ptr<TBitmap> sample = avi.GetFrameBitmap(first);
   if (avi.ErrorFlag()) return -1;
-  // The memory all frames take as bitmaps, against the machine's memory.
-  const double frameBytes = static_cast<double>(sample->RowBytes()) * sample->Height() + 54;
-  const double needed = frameBytes * (count - 1);
+  // The memory all frames take, against the machine's memory.
+  const double needed = ImportedFramesBytes(*sample, count);
   if (needed > static_cast<double>(System().PhysicalMemory())) {
     const std::string text = "Unsufficient memory to load AVI file. You need at least " +
                              FormatThousands(Round64(needed / (1024.0 * 1024.0))) +
