@@ -603,6 +603,10 @@ void TBitmap::Assign(const TBitmap* source) {
   Changed();
 }
 
+void TPixelBuffer::Own() {
+  if (Shared()) bytes_ = std::make_shared<std::vector<std::uint8_t>>(*bytes_);
+}
+
 void TBitmap::AssignShared(const TBitmap& source) {
   BeforeAccess(true);
   if (&source == this) return;

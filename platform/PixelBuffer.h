@@ -42,7 +42,7 @@ class TPixelBuffer {
 
   const std::uint8_t* data() const { return bytes_ ? bytes_->data() : nullptr; }
   std::uint8_t* data() {
-    Own();
+    if (Shared()) Own();
     return bytes_ ? bytes_->data() : nullptr;
   }
 
@@ -72,10 +72,10 @@ class TPixelBuffer {
   bool Shared() const { return bytes_ && bytes_.use_count() > 1; }
 
  private:
-  // Gives the buffer bytes of its own before they are written.
-  void Own() {
-    if (Shared()) bytes_ = std::make_shared<std::vector<std::uint8_t>>(*bytes_);
-  }
+  // Gives the buffer bytes of its own before they are written. Defined with
+  // the bitmap code, out of line, so that the test before each call stays
+  // small where rows are addressed pixel by pixel.
+  void Own();
 
   std::shared_ptr<std::vector<std::uint8_t>> bytes_;
 };
