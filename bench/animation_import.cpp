@@ -7,6 +7,7 @@
 // application), three times; the lowest figures are printed. "Peak" is the
 // process's highest resident size, "taken" what it grew by while importing.
 #include "imaging/utils.h"
+#include "scene/Frame.h"
 #include "scene/Sprite.h"
 #include "scene/SpriteU.h"
 
@@ -87,7 +88,21 @@ int DecodeWithLibav(const std::string& path, std::vector<std::vector<std::uint8_
   return static_cast<int>(frames.size());
 }
 
-// One import in this process: "frames peak-KiB taken-KiB seconds" on stdout.
+// Milliseconds of processor time per frame to draw every frame of the scene
+// once, unzoomed, onto a 24-bit picture of the scene's size.
+double DrawMillisecondsPerFrame(TAnimatedScene& scene) {
+  TBitmap target;
+  target.SetPixelFormat(pf24bit);
+  target.SetSize(std::max(scene.Width, 1), std::max(scene.Height, 1));
+  int frames = 0;
+  const double start = ProcessSeconds();
+  for (int i = 0; i < scene.SpriteCount(); ++i)
+    for (int f = 0; f < scene.Sprite(i).FrameCount(); ++f, ++frames)
+      scene.Sprite(i).Frame(f).Draw(target, 0, 1, 1, 0, 0, 0, 100);
+  return frames > 0 ? (ProcessSeconds() - start) * 1000.0 / frames : 0;
+}
+
+// One import in this process: "frames peak-KiB taken-KiB seconds draw-ms" on stdout.
 int RunChild(const std::string& side, const std::string& path) {
   const long before = StatusKiB("VmRSS");
   const double start = ProcessSeconds();
@@ -104,7 +119,8 @@ int RunChild(const std::string& side, const std::string& path) {
   }
   const double seconds = ProcessSeconds() - start;
   const long peak = StatusKiB("VmHWM");
-  std::printf("%d %ld %ld %.3f\n", frames, peak, peak - before, seconds);
+  const double drawing = side == "libav" ? 0 : DrawMillisecondsPerFrame(scene);
+  std::printf("%d %ld %ld %.3f %.3f\n", frames, peak, peak - before, seconds, drawing);
   return 0;
 }
 
@@ -112,23 +128,25 @@ struct Figures {
   int frames = 0;
   long peak = 0, taken = 0;
   double seconds = 0;
+  double drawing = 0;  // ms per frame
 };
 
 // The lowest figures of three runs of one side in processes of their own.
 Figures Measure(const std::string& self, const std::string& side, const std::string& path) {
-  Figures best{0, 1L << 40, 1L << 40, 1e30};
+  Figures best{0, 1L << 40, 1L << 40, 1e30, 1e30};
   for (int run = 0; run < 3; ++run) {
     const std::string command = "'" + self + "' --child " + side + " '" + path + "'";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) continue;
     Figures f;
-    const int read = std::fscanf(pipe, "%d %ld %ld %lf", &f.frames, &f.peak, &f.taken, &f.seconds);
+    const int read = std::fscanf(pipe, "%d %ld %ld %lf %lf", &f.frames, &f.peak, &f.taken, &f.seconds, &f.drawing);
     pclose(pipe);
-    if (read != 4) continue;
+    if (read != 5) continue;
     best.frames = f.frames;
     best.peak = std::min(best.peak, f.peak);
     best.taken = std::min(best.taken, f.taken);
     best.seconds = std::min(best.seconds, f.seconds);
+    best.drawing = std::min(best.drawing, f.drawing);
   }
   return best;
 }
@@ -142,6 +160,7 @@ void Compare(const std::string& self, const char* title, const std::string& path
     std::printf("  %-22s %6d %10.1f %10.1f %9.3f\n", name, f.frames, f.peak / 1024.0, f.taken / 1024.0, f.seconds);
   };
   line("ImportAnimation", ours);
+  std::printf("  %-22s %.3f ms per frame, each drawn once after the import\n", "", ours.drawing);
   line("libavcodec, RGB kept", libav);
   std::printf("  %-22s %6s %9.2fx %9.2fx %8.2fx\n", "ours / libav", "", ours.peak / static_cast<double>(libav.peak),
               ours.taken / static_cast<double>(libav.taken), ours.seconds / libav.seconds);

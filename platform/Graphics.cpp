@@ -491,9 +491,26 @@ void TBitmap::SetPixelFormat(TPixelFormat format) {
   if (!oldPixels.empty()) {
     const std::int64_t newRowBytes = RowBytes();
     const bool sameIndices = oldBits <= 8 && newBits <= 8 && palette_ == oldPalette;
+    // A palette image becoming 24 bits (as palette pictures are for drawing):
+    // the three bytes of each index are worked out once.
+    const bool indexedTo24 = oldBits <= 8 && newBits == 24;
+    std::array<std::array<std::uint8_t, 3>, 256> bytesOfIndex{};
+    if (indexedTo24) {
+      for (int index = 0; index < (1 << oldBits); ++index) {
+        const auto code = static_cast<std::uint8_t>(index);
+        WritePixel(bytesOfIndex[static_cast<std::size_t>(index)].data(), 0, 24, palette_,
+                   ReadPixel(&code, 0, 8, oldPalette));
+      }
+    }
     for (int y = 0; y < height_; ++y) {
       const std::uint8_t* src = oldPixels.data() + y * oldRowBytes;
       std::uint8_t* dst = pixels_.data() + y * newRowBytes;
+      if (indexedTo24) {
+        for (int x = 0; x < width_; ++x)
+          std::memcpy(dst + 3 * static_cast<std::ptrdiff_t>(x),
+                      bytesOfIndex[static_cast<std::size_t>(ReadIndex(src, x, oldBits))].data(), 3);
+        continue;
+      }
       for (int x = 0; x < width_; ++x) {
         if (sameIndices && newBits >= oldBits) {
           WriteIndex(dst, x, newBits, ReadIndex(src, x, oldBits));

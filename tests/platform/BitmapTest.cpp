@@ -92,6 +92,23 @@ TEST(BitmapFormats, ConversionKeepsColoursThePaletteCanHold) {
   EXPECT_EQ(b.Pixel(0, 0), clRed);
 }
 
+TEST(BitmapFormats, IndexedTo24BitsShowsEachIndexInItsPaletteColourAndIndicesBeyondItBlack) {
+  for (const TPixelFormat format : {pf1bit, pf4bit, pf8bit}) {
+    const int bits = BitsPerPixel(format), count = std::min(1 << bits, 200);
+    TBitmap b;
+    Make(b, 2 * count + 3, 2, format);
+    std::vector<TPaletteEntry> entries;
+    for (int i = 0; i < count - 1; ++i) entries.push_back(PaletteEntryOf(RGB(i, 255 - i, 3 * i)));
+    b.SetPalette(TPalette(entries));  // one entry short: the last index reads black
+    for (int x = 0; x < b.Width(); ++x) WriteIndex(b.ScanLine(x % 2), x, bits, x % count);
+    std::vector<TColor> before;
+    for (int p = 0; p < 2 * b.Width(); ++p) before.push_back(b.Pixel(p / 2, p % 2));
+    b.SetPixelFormat(pf24bit);
+    for (int p = 0; p < 2 * b.Width(); ++p) ASSERT_EQ(b.Pixel(p / 2, p % 2), before[p]) << bits << " " << p;
+    EXPECT_EQ(b.Pixel(count - 1, (count - 1) % 2), clBlack);
+  }
+}
+
 TEST(BitmapFormats, IndexedToIndexedKeepsIndicesWithTheSamePalette) {
   TBitmap b;
   b.SetPixelFormat(pf4bit);
