@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <utility>
 #include <cstring>
 
 // ---- Formats and palettes -------------------------------------------------------------
@@ -315,7 +316,7 @@ void TBitmap::Reallocate(int width, int height, TPixelFormat format, TColor fill
   pixels.reserve(static_cast<std::size_t>(rowBytes * height));
   for (int y = 0; y < height; ++y) {
     if (y < rows && kept > 0) {
-      const std::uint8_t* old = pixels_.data() + y * oldRowBytes;
+      const std::uint8_t* old = std::as_const(pixels_).data() + y * oldRowBytes;
       pixels.insert(pixels.end(), old, old + kept);
       pixels.insert(pixels.end(), fillRow.begin() + static_cast<std::ptrdiff_t>(kept), fillRow.end());
     } else {
@@ -325,7 +326,7 @@ void TBitmap::Reallocate(int width, int height, TPixelFormat format, TColor fill
   if (keep && bits < 8) {
     for (int y = 0; y < rows; ++y)
       for (int x = 0; x < columns; ++x)
-        WriteIndex(pixels.data() + y * rowBytes, x, bits, ReadIndex(pixels_.data() + y * oldRowBytes, x, bits));
+        WriteIndex(pixels.data() + y * rowBytes, x, bits, ReadIndex(std::as_const(pixels_).data() + y * oldRowBytes, x, bits));
   }
   pixels_ = std::move(pixels);
   width_ = width;
@@ -387,7 +388,7 @@ void TBitmap::CropTo(const TRect& r) {
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x)
         WriteIndex(pixels.data() + y * rowBytes, x, bits,
-                   ReadIndex(pixels_.data() + (y + part.Top) * oldRowBytes, part.Left + x, bits));
+                   ReadIndex(std::as_const(pixels_).data() + (y + part.Top) * oldRowBytes, part.Left + x, bits));
     pixels_ = std::move(pixels);
   } else {
     // Each row's kept bytes, then its padding as zeros. In place, every row
@@ -397,11 +398,12 @@ void TBitmap::CropTo(const TRect& r) {
     const std::size_t padding = static_cast<std::size_t>(rowBytes) - kept;
     const auto copyRows = [&](std::uint8_t* to) {
       for (int y = 0; y < height; ++y, to += rowBytes) {
-        std::memmove(to, pixels_.data() + (y + part.Top) * oldRowBytes + static_cast<std::size_t>(part.Left) * pixelBytes, kept);
+        std::memmove(to, std::as_const(pixels_).data() + (y + part.Top) * oldRowBytes + static_cast<std::size_t>(part.Left) * pixelBytes, kept);
         std::memset(to + kept, 0, padding);
       }
     };
-    if (bytes * 2 >= pixels_.capacity()) {
+    // A buffer shared with a copy of this bitmap is left to the copy.
+    if (!pixels_.Shared() && bytes * 2 >= pixels_.capacity()) {
       copyRows(pixels_.data());
       pixels_.resize(bytes);
     } else {
@@ -481,7 +483,7 @@ void TBitmap::SetPixelFormat(TPixelFormat format) {
   const int newBits = BitsPerPixel(format);
   const TPalette oldPalette = palette_;
   if (newBits <= 8 && (palette_.IsNone() || palette_.Count() > (1 << newBits))) palette_ = DefaultPalette(newBits);
-  const std::vector<std::uint8_t> oldPixels = std::move(pixels_);
+  const TPixelBuffer oldPixels = std::move(pixels_);
   const std::int64_t oldRowBytes = RowBytes();
   pixels_.clear();
   // With the old pixels moved out, Reallocate only makes the new buffer.
@@ -489,9 +491,26 @@ void TBitmap::SetPixelFormat(TPixelFormat format) {
   if (!oldPixels.empty()) {
     const std::int64_t newRowBytes = RowBytes();
     const bool sameIndices = oldBits <= 8 && newBits <= 8 && palette_ == oldPalette;
+    // A palette image becoming 24 bits (as palette pictures are for drawing):
+    // the three bytes of each index are worked out once.
+    const bool indexedTo24 = oldBits <= 8 && newBits == 24;
+    std::array<std::array<std::uint8_t, 3>, 256> bytesOfIndex{};
+    if (indexedTo24) {
+      for (int index = 0; index < (1 << oldBits); ++index) {
+        const auto code = static_cast<std::uint8_t>(index);
+        WritePixel(bytesOfIndex[static_cast<std::size_t>(index)].data(), 0, 24, palette_,
+                   ReadPixel(&code, 0, 8, oldPalette));
+      }
+    }
     for (int y = 0; y < height_; ++y) {
       const std::uint8_t* src = oldPixels.data() + y * oldRowBytes;
       std::uint8_t* dst = pixels_.data() + y * newRowBytes;
+      if (indexedTo24) {
+        for (int x = 0; x < width_; ++x)
+          std::memcpy(dst + 3 * static_cast<std::ptrdiff_t>(x),
+                      bytesOfIndex[static_cast<std::size_t>(ReadIndex(src, x, oldBits))].data(), 3);
+        continue;
+      }
       for (int x = 0; x < width_; ++x) {
         if (sameIndices && newBits >= oldBits) {
           WriteIndex(dst, x, newBits, ReadIndex(src, x, oldBits));
@@ -605,6 +624,25 @@ void TBitmap::Assign(const TBitmap* source) {
     transparentMode_ = source->transparentMode_;
     transparentColor_ = source->transparentColor_;
   }
+  Changed();
+}
+
+void TPixelBuffer::Own() {
+  if (Shared()) bytes_ = std::make_shared<std::vector<std::uint8_t>>(*bytes_);
+}
+
+void TBitmap::AssignShared(const TBitmap& source) {
+  BeforeAccess(true);
+  if (&source == this) return;
+  source.BeforeAccess(false);
+  width_ = source.width_;
+  height_ = source.height_;
+  format_ = source.format_;
+  pixels_.Share(source.pixels_);
+  palette_ = source.palette_;
+  transparent_ = source.transparent_;
+  transparentMode_ = source.transparentMode_;
+  transparentColor_ = source.transparentColor_;
   Changed();
 }
 

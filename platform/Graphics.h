@@ -6,6 +6,7 @@
 
 #include "platform/Colors.h"
 #include "platform/Geometry.h"
+#include "platform/PixelBuffer.h"
 #include "platform/SysUtils.h"
 
 #include <array>
@@ -414,6 +415,12 @@ class TBitmap {
 
   // A deep copy of source's pixels, palette and transparency (nullptr empties).
   virtual void Assign(const TBitmap* source);
+  // Assign without copying the pixels: the two bitmaps share them until
+  // either is written, when the written one takes a copy of its own. A row
+  // pointer taken before the call must not be written through after it, as
+  // it would reach both bitmaps; use it for bitmaps that nobody keeps row
+  // pointers of, such as a frame's picture and display image.
+  void AssignShared(const TBitmap& source);
   // BMP file bytes from the stream's position.
   virtual void LoadFromStream(TStream& stream);
   virtual void SaveToStream(TStream& stream) const;
@@ -449,7 +456,7 @@ class TBitmap {
   int width_ = 0;
   int height_ = 0;
   TPixelFormat format_ = pf24bit;
-  std::vector<std::uint8_t> pixels_;
+  TPixelBuffer pixels_;
   TPalette palette_;
   bool paletteModified_ = false;
   bool transparent_ = false;

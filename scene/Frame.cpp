@@ -49,6 +49,10 @@ void TFrame::DrawingFailed(const std::string& text) {
   if (scene != nullptr && scene->DrawFailure.empty()) scene->DrawFailure = text;
 }
 
+double ImportedFramesBytes(const TBitmap& sample, int count) {
+  return static_cast<double>(sample.RowBytes()) * sample.Height() * std::max(count, 0);
+}
+
 bool ImageShowsInScene(int x, int y, int w, int h, int sceneWidth, int sceneHeight) {
   if (sceneWidth >= 1 && x >= sceneWidth) return false;
   if (sceneHeight >= 1 && y >= sceneHeight) return false;
@@ -123,9 +127,6 @@ void TFrame::SetPicture(const TBitmap& bitmap, bool transparent, TColor color, i
     // A new picture replaces whatever source the frame played from.
     DropSource();
   }
-  RestoreFrameImage(DisplayImage);
-  DisplayImage.SetTransparent(false);
-  DisplayImage.SetPixelFormat(pf24bit);
   UpdateDisplayImage();
   if (transparent) PickTransparentColor(color, x, y);
   transparent_ = transparent ? 1 : 0;
@@ -210,10 +211,29 @@ void TFrame::PickTransparentColor(TColor color, int x, int y) {
 
 void TFrame::UpdateDisplayImage() {
   RestoreFrameImage(DisplayImage);
-  DisplayImage.Assign(&Picture);
+  // The display image shares the picture's pixels until something draws into
+  // it. A palette picture stays in its format and is drawn through a 24-bit
+  // copy made for the drawing (DrawableDisplayImage), so that a frame holds its
+  // pixels once; other formats become 24 bits here.
+  DisplayImage.AssignShared(Picture);
   DisplayImage.SetTransparent(false);
-  DisplayImage.SetPixelFormat(pf24bit);
+  if (DisplayImage.BitCount() > 8) DisplayImage.SetPixelFormat(pf24bit);
   ReleaseFrameImage(DisplayImage);
+}
+
+void TFrame::PrepareDisplayImageForDrawing() {
+  RestoreFrameImage(DisplayImage);
+  DisplayImage.SetPixelFormat(pf24bit);
+}
+
+TBitmap& TFrame::DrawableDisplayImage() {
+  if (DisplayImage.BitCount() > 8) return DisplayImage;
+  // Made anew for each drawing of a palette picture: the frames of an
+  // animation then hold one copy of their pixels between drawings.
+  thread_local TBitmap converted;
+  converted.Assign(&DisplayImage);
+  converted.SetPixelFormat(pf24bit);
+  return converted;
 }
 
 void TFrame::DrawTextImage() {
@@ -318,7 +338,7 @@ void TFrame::RenderNext3D() {
   if (Countdown < duration_ || Animation3D == 0 || SubFrameCounter >= count || !HasView() ||
       !Frame3DRenderingAvailable())
     return;
-  RestoreFrameImage(DisplayImage);
+  PrepareDisplayImageForDrawing();
   DisplayImage.SetTransparent(false);
   Countdown = 0;
   const double t = count > 1 ? static_cast<double>(SubFrameCounter) / (count - 1) : 0.0;
@@ -384,26 +404,26 @@ void TFrame::ResolveTransparentColor(const TBitmap& target) {
   ResolvedColorKnown = 1;
 }
 
-void TFrame::DrawTransparentUnscaled(TBitmap& target, int x, int y, int opacity) {
+void TFrame::DrawTransparentUnscaled(TBitmap& target, TBitmap& image, int x, int y, int opacity) {
   try {
     const TColor key = SourceKeyColor();
     if (opacity >= 100) {
-      DrawKeyed(target, x, y, DisplayImage, key);
+      DrawKeyed(target, x, y, image, key);
     } else {
-      DrawBitmapOpacity(DisplayImage, key, true, opacity, x, y, target);
+      DrawBitmapOpacity(image, key, true, opacity, x, y, target);
     }
   } catch (const std::exception&) {
     DrawingFailed("Cannot wraw transparent non stretched image.");
   }
 }
 
-TBitmap& TFrame::ScaledPictureOf(int w, int h, TColor key, bool resampled) {
+TBitmap& TFrame::ScaledPictureOf(const TBitmap& image, int w, int h, TColor key, bool resampled) {
   if (scaledPicture_ && scaledPicture_->width == w && scaledPicture_->height == h && scaledPicture_->key == key &&
-      scaledPicture_->resampled == resampled && SameImage(scaledPicture_->source, DisplayImage))
+      scaledPicture_->resampled == resampled && SameImage(scaledPicture_->source, image))
     return scaledPicture_->picture;
   scaledPicture_.reset();
   auto made = std::make_unique<TScaledPictureCache>();
-  made->source.Assign(&DisplayImage);
+  made->source.Assign(&image);
   made->width = w;
   made->height = h;
   made->key = key;
@@ -413,19 +433,19 @@ TBitmap& TFrame::ScaledPictureOf(int w, int h, TColor key, bool resampled) {
   work.Canvas().Brush().Color = key;
   work.SetSize(w, h);
   if (resampled) {
-    ResampleBitmapDefault(DisplayImage, work, true, key);
+    ResampleBitmapDefault(image, work, true, key);
   } else {
-    work.Canvas().StretchDraw(Rect(0, 0, w, h), DisplayImage);
+    work.Canvas().StretchDraw(Rect(0, 0, w, h), image);
   }
   scaledPicture_ = std::move(made);
   return scaledPicture_->picture;
 }
 
-void TFrame::DrawTransparentScaled(TBitmap& target, int x, int y, int w, int h, int opacity) {
+void TFrame::DrawTransparentScaled(TBitmap& target, const TBitmap& image, int x, int y, int w, int h, int opacity) {
   try {
     const TColor key = SourceKeyColor();
     TAnimatedScene* scene = Scene();
-    TBitmap& work = ScaledPictureOf(w, h, key, scene != nullptr && scene->ResampledStretching != 0);
+    TBitmap& work = ScaledPictureOf(image, w, h, key, scene != nullptr && scene->ResampledStretching != 0);
     if (opacity >= 100) {
       DrawKeyed(target, x, y, work, key);
     } else {
@@ -436,23 +456,23 @@ void TFrame::DrawTransparentScaled(TBitmap& target, int x, int y, int w, int h, 
   }
 }
 
-void TFrame::DrawOpaque(TBitmap& target, int x, int y, int w, int h, int opacity, bool zoomed) {
-  if (DisplayImage.Transparent()) DisplayImage.SetTransparent(false);
+void TFrame::DrawOpaque(TBitmap& target, TBitmap& image, int x, int y, int w, int h, int opacity, bool zoomed) {
+  if (image.Transparent()) image.SetTransparent(false);
   if (zoomed) {
     try {
       TAnimatedScene* scene = Scene();
       const bool resampled = scene != nullptr && scene->ResampledStretching != 0;
       if (!resampled && opacity >= 100) {
-        target.Canvas().StretchDraw(Rect(x, y, x + w, y + h), DisplayImage);
+        target.Canvas().StretchDraw(Rect(x, y, x + w, y + h), image);
         return;
       }
       TBitmap work;
       work.SetPixelFormat(pf24bit);
       work.SetSize(w, h);
       if (resampled) {
-        ResampleBitmapDefault(DisplayImage, work, false, 0xFFFFFF);
+        ResampleBitmapDefault(image, work, false, 0xFFFFFF);
       } else {
-        work.Canvas().StretchDraw(Rect(0, 0, w, h), DisplayImage);
+        work.Canvas().StretchDraw(Rect(0, 0, w, h), image);
       }
       if (opacity >= 100) {
         target.Canvas().Draw(x, y, work);
@@ -466,9 +486,9 @@ void TFrame::DrawOpaque(TBitmap& target, int x, int y, int w, int h, int opacity
   }
   try {
     if (opacity >= 100) {
-      target.Canvas().Draw(x, y, DisplayImage);
+      target.Canvas().Draw(x, y, image);
     } else {
-      DrawBitmapOpacity(DisplayImage, 0, false, opacity, x, y, target);
+      DrawBitmapOpacity(image, 0, false, opacity, x, y, target);
     }
   } catch (const std::exception&) {
     DrawingFailed("Cannot draw non transparent non stretched image.");
@@ -476,15 +496,16 @@ void TFrame::DrawOpaque(TBitmap& target, int x, int y, int w, int h, int opacity
 }
 
 void TFrame::DrawImage(TBitmap& target, int x, int y, int w, int h, int opacity) {
+  TBitmap& image = DrawableDisplayImage();
   if (transparent_ != 0) {
     if (w == ImageWidth && h == ImageHeight) {
-      DrawTransparentUnscaled(target, x, y, opacity);
+      DrawTransparentUnscaled(target, image, x, y, opacity);
     } else {
-      DrawTransparentScaled(target, x, y, w, h, opacity);
+      DrawTransparentScaled(target, image, x, y, w, h, opacity);
     }
   } else {
-    const bool zoomed = w != DisplayImage.Width() || h != DisplayImage.Height();
-    DrawOpaque(target, x, y, w, h, opacity, zoomed);
+    const bool zoomed = w != image.Width() || h != image.Height();
+    DrawOpaque(target, image, x, y, w, h, opacity, zoomed);
   }
 }
 

@@ -70,7 +70,9 @@ class TFrame {
   // colour when x or y is below 0 or outside the image).
   void SetPicture(const TBitmap& bitmap, bool transparent, TColor color, int x, int y);
   void PickTransparentColor(TColor color, int x, int y);
-  // Redraws the display image from the picture.
+  // Redraws the display image from the picture: it shares the picture's
+  // pixels until something draws into it. A palette picture stays in its own
+  // format (drawing converts it); any other becomes 24 bits.
   void UpdateDisplayImage();
   // Draws the text into the picture with the 2D text parameters.
   void DrawTextImage();
@@ -196,9 +198,14 @@ class TFrame {
   void RecordFrameUndo(const char* caption);
   void ResolveTransparentColor(const TBitmap& target);
   void DrawImage(TBitmap& target, int x, int y, int w, int h, int opacity);
-  void DrawTransparentUnscaled(TBitmap& target, int x, int y, int opacity);
-  void DrawTransparentScaled(TBitmap& target, int x, int y, int w, int h, int opacity);
-  void DrawOpaque(TBitmap& target, int x, int y, int w, int h, int opacity, bool zoomed);
+  // The display image as drawing takes it: itself, or for a palette picture
+  // a 24-bit copy made for this drawing.
+  TBitmap& DrawableDisplayImage();
+  // Makes the display image 24 bits before a kept source or the 3D view draws into it.
+  void PrepareDisplayImageForDrawing();
+  void DrawTransparentUnscaled(TBitmap& target, TBitmap& image, int x, int y, int opacity);
+  void DrawTransparentScaled(TBitmap& target, const TBitmap& image, int x, int y, int w, int h, int opacity);
+  void DrawOpaque(TBitmap& target, TBitmap& image, int x, int y, int w, int h, int opacity, bool zoomed);
   // Shows a drawing failure (once per run) and tells the scene, whose export
   // then refuses the step.
   void DrawingFailed(const std::string& text);
@@ -247,8 +254,8 @@ class TFrame {
     bool resampled = false;
     TBitmap picture;
   };
-  // The display image scaled to w x h on the key colour, made or taken from the cache.
-  TBitmap& ScaledPictureOf(int w, int h, TColor key, bool resampled);
+  // The display image (as drawn) scaled to w x h on the key colour, made or taken from the cache.
+  TBitmap& ScaledPictureOf(const TBitmap& image, int w, int h, TColor key, bool resampled);
   std::unique_ptr<TScaledPictureCache> scaledPicture_;
 };
 
@@ -265,6 +272,10 @@ void ResetShownDrawingFailures();
 // The first pixel of the colour (24 bits), searching column by column (x
 // outer, y inner, both from 0); nullopt when none has it.
 std::optional<TPoint> FindColorColumnwise(const TBitmap& image, TColor color);
+
+// The memory that count frames with pictures like the sample hold: each
+// keeps its pixels once, its display image sharing them.
+double ImportedFramesBytes(const TBitmap& sample, int count);
 
 // Whether a zoomed image of w x h placed at (x, y) shows inside a scene of the
 // given size (0 = no limit), using the zoomed size for the left and top tests.

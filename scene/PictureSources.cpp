@@ -65,6 +65,7 @@ void TFrame::RestartSourceAfterWrap() {
 void TFrame::ShowFirstClipFrame() {
   if (SourceKept == 0 || aviSource_ == nullptr) return;
   try {
+    PrepareDisplayImageForDrawing();
     aviSource_->DrawFrame(1, DisplayImage);
   } catch (const std::exception&) {
     // The clip keeps showing what it showed.
@@ -98,7 +99,7 @@ void TFrame::AdvanceSource(int n) {
 }
 
 void TFrame::AdvanceGif(int n) {
-  RestoreFrameImage(DisplayImage);
+  PrepareDisplayImageForDrawing();
   TGifFile& gif = *gifSource_;
   auto drawNext = [&] {
     gif.DrawNextFrame(DisplayImage);
@@ -138,7 +139,7 @@ void TFrame::AdvanceGif(int n) {
 }
 
 void TFrame::AdvanceAvi(int n) {
-  RestoreFrameImage(DisplayImage);
+  PrepareDisplayImageForDrawing();
   TAVIImage& clip = *aviSource_;
   clip.SetLooped(false);
   try {
@@ -352,9 +353,8 @@ int TSprite::AddAviFrames(TAVIObject& avi, const std::string& fileName, bool tra
   avi.SetErrorFlag(false);
   std::unique_ptr<TBitmap> sample = avi.GetFrameBitmap(first);
   if (avi.ErrorFlag()) return -1;
-  // The memory all frames take as bitmaps, against the machine's memory.
-  const double frameBytes = static_cast<double>(sample->RowBytes()) * sample->Height() + 54;
-  const double needed = frameBytes * (count - 1);
+  // The memory all frames take, against the machine's memory.
+  const double needed = ImportedFramesBytes(*sample, count);
   if (needed > static_cast<double>(System().PhysicalMemory())) {
     const std::string text = "Unsufficient memory to load AVI file. You need at least " +
                              FormatThousands(Round64(needed / (1024.0 * 1024.0))) +

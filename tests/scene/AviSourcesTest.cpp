@@ -79,6 +79,23 @@ TEST_F(AviPictures, NotEnoughMemoryAsksAndNoEndsTheImport) {
   EXPECT_EQ(sprite.FrameCount(), 1);  // only the empty frame that every sprite keeps
 }
 
+TEST_F(AviPictures, TheMemoryQuestionCountsEachFramesPixelsOnce) {
+  const std::string name = WriteAvi(dir, 4, 10);
+  FakeSystemValues system;
+  ScriptedUiServices ui;
+  // Four 8 x 6 frames of 24 bits hold 4 x 6 x 24 bytes, their display images sharing them.
+  const std::uint64_t needed = 4 * 6 * 24;
+  for (const std::uint64_t memory : {needed - 1, needed}) {
+    system.physicalMemory = memory;
+    ui.messageAnswers.push_back(IDNO);
+    sprite.AddPictureFile(name, false, 0, 0, 4, false);
+  }
+  EXPECT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(sprite.FrameCount(), 5);
+  for (int i = 1; i < 5; ++i) EXPECT_TRUE(std::as_const(sprite.Frame(i).DisplayImage).ScanLine(0) ==
+                                          std::as_const(sprite.Frame(i).Picture).ScanLine(0));
+}
+
 TEST_F(AviPictures, AKeptClipShowsFrame1PlaysByTimeStartsAgainPastItsEndAndIsCopiedWithItsFrame) {
   FakeSystemValues system;
   system.micros = 5'000'000;
