@@ -111,18 +111,15 @@ TEST_P(ColourButtonsByKeyboard, ANewSpriteTakesTheArrowsAndTabReachesItsColourBu
     EXPECT_NE(button->grab().toImage(), focused) << "the focus frame shows only while the button has the keyboard";
     return;
   }
-  bool reached = false;
   forms_.Expect(c.dialog)
       .Do([&](QDialog& dialog) {
-        reached = TabTo(dialog, *Child<TBitmapButton>(dialog, c.button));
-        if (!reached) return;
+        ASSERT_TRUE(TabTo(dialog, *Child<TBitmapButton>(dialog, c.button)));
         Press(dialog, Qt::Key_Return);
-        EXPECT_EQ(ui_.colorRequests.size(), 1u);
         EXPECT_TRUE(dialog.isVisible());
       })
       .Answer(mrCancel);
   Command(form, c.dialogCommand)->trigger();
-  EXPECT_TRUE(reached);
+  EXPECT_EQ(ui_.colorRequests.size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
