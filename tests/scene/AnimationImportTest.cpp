@@ -5,6 +5,7 @@
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/GiflibFrames.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/PictureDifference.h"
 #include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
@@ -299,8 +300,6 @@ TEST_F(AnimationImport, AClipLargerThanTheMemoryAsksFirst) {
   EXPECT_EQ(scene.Sprite(0).FrameCount(), 10);
 }
 
-// ---- Played as viewers play the file ---------------------------------------------------------------------
-
 struct OpenedGif {
   const char* file;
   int extraSprites;  // pictures of what is left where an image empties its place over earlier ones
@@ -359,10 +358,7 @@ TEST_P(AviOpenedAsScene, PlaysAtItsOwnRateOneFramePerStepFromItsFirstFrame) {
   scene.Rewind();
   for (int s = 0; s < 2 * scene.StepCount; ++s) {
     scene.NextFrame();
-    const TBitmap& frame = scene.Sprite(0).Frame(s % 12).Picture;
-    for (int y = 0; y < frame.Height(); ++y)
-      for (int x = 0; x < frame.Width(); ++x)
-        ASSERT_EQ(scene.CompositionBitmap.Pixel(x, y), frame.Pixel(x, y)) << "step " << s + 1;
+    ASSERT_EQ(LargestDifference(scene.CompositionBitmap, scene.Sprite(0).Frame(s % 12).Picture), 0) << "step " << s + 1;
   }
 }
 
