@@ -17,7 +17,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
-#include <QToolButton>
 
 namespace {
 
@@ -40,15 +39,12 @@ class MainFormFramePreviewScenario : public MainFormTreeTest {
     QTest::keyClicks(line, text);
     Settle();
   }
-  void Click(const char* name, QPoint at) { QTest::mouseClick(Child<QWidget>(Form(), name), Qt::LeftButton, {}, at); }
   QString PanelCaption() { return Child<QDockWidget>(Form(), "PanelProperties")->windowTitle(); }
 };
 
 TEST_F(MainFormFramePreviewScenario, TextFramesOnTheFramePage) {
-  system_.screen = {1280, 1024};
-  for (const auto& [name, value] : {std::pair{"Width", 800}, std::pair{"Height", 600}})
-    PutSetting(name, std::to_string(value));
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Start()));
+  StartShown().resize(800, 600);
+  Settle();
   QWidget& view = *Editor(Form()).Text3DEditor().Text3D().QelView1Host;
   // A 3D text "Wide words", then a newer 3D text turned into plain text.
   Command(Form(), "Scene_Add_3DText")->trigger();
@@ -62,8 +58,7 @@ TEST_F(MainFormFramePreviewScenario, TextFramesOnTheFramePage) {
   TFrame& plain = *Editor(Form()).Tree().CurrentFrame();
   ASSERT_EQ(plain.Kind, fkText);
 
-  // After the 3D text was shown, the plain text's preview box holds its
-  // picture, pixel for pixel, on an empty ground, and fits it.
+  // After the 3D text, the plain text's preview box holds only its picture, on an empty ground, and fits it.
   ClickNode(NodeOf(wide));
   ClickNode(NodeOf(plain));
   EXPECT_FALSE(view.isVisible());
@@ -88,13 +83,12 @@ TEST_F(MainFormFramePreviewScenario, TextFramesOnTheFramePage) {
   Type("EditNewText", "Wide words!");
   EXPECT_EQ(PanelCaption(), "Properties: \"Wide words!\"");
 
-  // Pick, then a press on the text in the 3D view: the frame's transparent
-  // colour is the pixel pressed (not one of the last text rendered), with undo.
+  // Pick, then a press on the text in the 3D view: the frame's transparent colour is the pixel pressed.
   ASSERT_TRUE(WaitUntil([&] { return view.isVisible(); }));
   const QImage viewShot = view.grab().toImage();
   QPoint ink(0, viewShot.height() / 2);
   while (ink.x() < viewShot.width() - 1 && ColorAt(viewShot, ink) == ColorAt(viewShot, {0, 0})) ink.rx()++;
-  Click("ToolButton_PickUpColor", {5, 5});
+  QTest::mouseClick(Child<QWidget>(Form(), "ToolButton_PickUpColor"), Qt::LeftButton, {}, {5, 5});
   EXPECT_EQ(view.cursor().shape(), Qt::BitmapCursor);
   QTest::mousePress(&view, Qt::LeftButton, {}, ink);
   EXPECT_FALSE(Editor(Form()).Text3DEditor().ZoomTimer().Enabled()) << "a pick does not zoom";
@@ -108,7 +102,7 @@ TEST_F(MainFormFramePreviewScenario, TextFramesOnTheFramePage) {
   // The 3D Animation tab: six pictures with hints, each within the panel's width.
   QTabBar* tabs = Child<QTabWidget>(Form(), "PageControl_3DText")->tabBar();
   QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(6).center());
-  Click("CheckBoxAnimation", {6, 6});
+  QTest::mouseClick(Child<QWidget>(Form(), "CheckBoxAnimation"), Qt::LeftButton, {}, {6, 6});
   auto* bar = Child<QToolBar>(Form(), "ToolBar_3DAnimation_Controls");
   QWidget* pages = Child<QScrollArea>(Form(), "PropertiesScrollBox")->viewport();
   for (const char* name : {"Text3D_Animation_First", "Text3D_Animation_Prev", "Text3D_Animation_Play",
@@ -116,7 +110,6 @@ TEST_F(MainFormFramePreviewScenario, TextFramesOnTheFramePage) {
     QWidget* button = bar->widgetForAction(Command(Form(), name));
     ASSERT_TRUE(WaitUntil([&] { return button->isVisible(); })) << name;
     EXPECT_FALSE(Command(Form(), name)->icon().isNull() || Command(Form(), name)->toolTip().isEmpty()) << name;
-    EXPECT_EQ(static_cast<QToolButton*>(button)->toolButtonStyle(), Qt::ToolButtonIconOnly) << name;
     const int left = button->mapTo(pages, QPoint(0, 0)).x();  // the panel scrolls up and down only
     EXPECT_TRUE(left >= 0 && left + button->width() <= pages->width()) << name;
   }

@@ -11,9 +11,8 @@
 
 namespace {
 
-// The stored frames of a test file's video stream, read through the file
-// interface, counting the reads of each; the key frames are given as the
-// file's index marks them (ffprobe -show_packets).
+// A test file's stored video frames, counting the reads of each; the key
+// frames as the file's index marks them (ffprobe -show_packets).
 struct CountingPackets : TAviPacketSource {
   CountingPackets(const std::string& name, std::set<std::int64_t> keyFrames) : keys(std::move(keyFrames)) {
     AVIFileOpen(&file, TestDataPath("avi/" + name + ".avi"), OF_READ | OF_SHARE_DENY_NONE);
@@ -64,9 +63,8 @@ class AviCodecReading : public testing::TestWithParam<CodecFile> {};
 // (B-frames) reads ahead are not read again for the next frames.
 TEST_P(AviCodecReading, FramesReadInOrderReadEachStoredFrameOnce) {
   CountingPackets packets(GetParam().name, GetParam().keys);
-  ASSERT_GT(packets.PacketCount(), 3);
   const std::unique_ptr<TAviCodecDecoder> decoder = TAviCodecDecoder::Open(packets.format, packets.info.fccHandler);
-  ASSERT_NE(decoder, nullptr);
+  ASSERT_TRUE(decoder != nullptr && packets.PacketCount() > 3);
   TAviDecodedFrame frame;
   for (std::int64_t i = 0; i < packets.PacketCount(); ++i) ASSERT_TRUE(decoder->Decode(i, packets, frame)) << i;
   EXPECT_EQ(packets.reads, std::vector<int>(packets.reads.size(), 1));
@@ -75,7 +73,6 @@ TEST_P(AviCodecReading, FramesReadInOrderReadEachStoredFrameOnce) {
 INSTANTIATE_TEST_SUITE_P(KeyFramesAndBFrames, AviCodecReading,
                          testing::Values(CodecFile{"mpeg4", {0, 3, 6}}, CodecFile{"mpeg4bframes", {0, 4}},
                                          CodecFile{"h264bframes", {0, 6}}, CodecFile{"cinepak", {0}},
-                                         CodecFile{"msvideo1", {0}}, CodecFile{"zmbv", {0}}),
-                         [](const testing::TestParamInfo<CodecFile>& info) { return std::string(info.param.name); });
+                                         CodecFile{"msvideo1", {0}}, CodecFile{"zmbv", {0}}));
 
 }  // namespace

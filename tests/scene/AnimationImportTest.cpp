@@ -5,6 +5,7 @@
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/GiflibFrames.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/PictureDifference.h"
 #include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
@@ -299,8 +300,6 @@ TEST_F(AnimationImport, AClipLargerThanTheMemoryAsksFirst) {
   EXPECT_EQ(scene.Sprite(0).FrameCount(), 10);
 }
 
-// ---- Played as viewers play the file ---------------------------------------------------------------------
-
 struct OpenedGif {
   const char* file;
   int extraSprites;  // pictures of what is left where an image empties its place over earlier ones
@@ -346,44 +345,21 @@ INSTANTIATE_TEST_SUITE_P(
                     OpenedGif{"optimized-margins.gif", 0}, OpenedGif{"whole-frames.gif", 0},
                     OpenedGif{"ffmpeg-card.gif", 0}, OpenedGif{"delays.gif", 0}));
 
-// A 12-frame clip at the rate, opened in a document of 50 ms steps, and the
-// clip frame that each step of two passes shows from a rewind.
-std::vector<int> FramesShownOfClip(TAnimatedScene& scene, int rate) {
-  scene.Timer().SetInterval(50);
-  scene.ImportAnimation(TestDataPath("avi/rate" + std::to_string(rate) + ".avi"), 0, 12);
-  std::vector<int> shown;
-  scene.Rewind();
-  for (int s = 1; s <= 2 * scene.StepCount; ++s) {
-    scene.NextFrame();
-    auto differs = [&](const TBitmap& frame) {
-      for (int y = 0; y < frame.Height(); ++y)
-        for (int x = 0; x < frame.Width(); ++x)
-          if (scene.CompositionBitmap.Pixel(x, y) != frame.Pixel(x, y)) return true;
-      return false;
-    };
-    int frame = 0;
-    while (frame < 12 && differs(scene.Sprite(0).Frame(frame).Picture)) ++frame;
-    shown.push_back(frame);
-  }
-  return shown;
-}
-
+// A 12-frame clip opened in a document of 50 ms steps plays at its own rate,
+// one frame a step from frame 0, and after the last frame the first again.
 class AviOpenedAsScene : public testing::TestWithParam<int> {};
 
-TEST_P(AviOpenedAsScene, PlaysAtItsOwnRateOneFramePerStepForTheClipsLength) {
+TEST_P(AviOpenedAsScene, PlaysAtItsOwnRateOneFramePerStepFromItsFirstFrame) {
   TAnimatedScene scene;
-  const std::vector<int> shown = FramesShownOfClip(scene, GetParam());
-  const int step = scene.Timer().Interval();
-  EXPECT_EQ(step, std::lround(1000.0 / GetParam()));
-  EXPECT_EQ(scene.StepCount, 12);
-  EXPECT_LE(std::abs(scene.StepCount * step - 12000 / GetParam()), step);
-  // Each step the next clip frame, and after the last one the first again.
-  for (std::size_t s = 1; s < shown.size(); ++s) EXPECT_EQ(shown[s], (shown[s - 1] + 1) % 12) << "step " << s + 1;
-}
-
-TEST_P(AviOpenedAsScene, StepOneShowsTheClipsFirstFrame) {
-  TAnimatedScene scene;
-  EXPECT_EQ(FramesShownOfClip(scene, GetParam()).front(), 0);
+  scene.Timer().SetInterval(50);
+  scene.ImportAnimation(TestDataPath("avi/rate" + std::to_string(GetParam()) + ".avi"), 0, 12);
+  EXPECT_EQ(scene.Timer().Interval(), std::lround(1000.0 / GetParam()));
+  ASSERT_EQ(scene.StepCount, 12);
+  scene.Rewind();
+  for (int s = 0; s < 2 * scene.StepCount; ++s) {
+    scene.NextFrame();
+    ASSERT_EQ(LargestDifference(scene.CompositionBitmap, scene.Sprite(0).Frame(s % 12).Picture), 0) << "step " << s + 1;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, AviOpenedAsScene, testing::Values(10, 12, 15, 25));

@@ -290,23 +290,21 @@ TEST(DocumentWrite, AFileWithASecondNameKeepsItAndItsBackupIsACopyOfTheOldBytes)
 }
 
 // A project with a second name is rewritten in place. Wherever a save of it
-// fails, or the program is killed (a fault at any write, flush, close,
-// rename, link or folder flush), the old bytes stay whole under a name the
-// user sees: in the project itself or, once the rewrite has begun, in the
-// copy made before it: the backup with backups on, else a spare copy beside
-// the older backup, which it leaves alone. A save that ends, or that fails
-// and puts the old bytes back, leaves no spare copy.
+// fails or is killed, the old bytes stay whole under a visible name: the
+// project itself or, once the rewrite has begun, the copy made before it (the
+// backup, or with backups off a spare copy that leaves the older backup alone
+// and goes once the save has ended or put the old bytes back).
 TEST(DocumentWrite, AProjectRewrittenInPlaceKeepsItsOldBytesUnderAVisibleNameWhereverTheSaveStops) {
   const std::string fresh(6000, 'n');
   int broken = 0;
-  for (const bool backups : {false, true}) {
-    const std::string copy = backups ? "Backup_of_x.GLM" : "Backup_2_of_x.GLM";
-    for (const TFaultEffect effect : {TFaultEffect::feFails, TFaultEffect::feCrashes}) {
+  for (const bool backups : {false, true})
+    for (const TFaultEffect effect : {TFaultEffect::feFails, TFaultEffect::feCrashes})
       for (const TFileCall call : {TFileCall::fcWrite, TFileCall::fcSync, TFileCall::fcClose, TFileCall::fcRename,
-                                   TFileCall::fcLink, TFileCall::fcFolderSync}) {
+                                   TFileCall::fcLink, TFileCall::fcFolderSync})
         for (int nth = 1;; ++nth) {
+          SCOPED_TRACE(testing::Message() << backups << int(effect) << int(call) << " #" << nth);
           TempDir dir;
-          const std::string path = dir.File("x.GLM");
+          const std::string path = dir.File("x.GLM"), copy = dir.File(backups ? "Backup_of_x.GLM" : "Backup_2_of_x.GLM");
           WriteDocumentFile(path, std::string(4000, 'o'), false);
           const std::string old = TempDir::ReadFile(path);
           ASSERT_EQ(::link(path.c_str(), dir.File("other.GLM").c_str()), 0);
@@ -321,29 +319,20 @@ TEST(DocumentWrite, AProjectRewrittenInPlaceKeepsItsOldBytesUnderAVisibleNameWhe
             }
             fired = fault.Fired();
           }
-          const std::string what = std::to_string(backups) + std::to_string(static_cast<int>(effect)) +
-                                   std::to_string(static_cast<int>(call)) + " #" + std::to_string(nth);
           const std::string now = TempDir::ReadFile(path);
-          EXPECT_TRUE(TempDir::ReadFile(dir.File("other.GLM")) == now) << what;
+          EXPECT_TRUE(TempDir::ReadFile(dir.File("other.GLM")) == now);
           const bool newWhole = CheckFileChecksum(path, false) && now.substr(0, fresh.size()) == fresh;
-          const bool copyLeft = std::filesystem::exists(dir.File(copy));
+          EXPECT_TRUE(failed || newWhole);
+          EXPECT_TRUE(effect == TFaultEffect::feCrashes || !failed || now == old);
           if (now != old && (failed || !newWhole)) {
             broken += CheckFileChecksum(path, false) ? 0 : 1;
-            EXPECT_TRUE(TempDir::ReadFile(dir.File(copy)) == old) << what;
+            EXPECT_TRUE(TempDir::ReadFile(copy) == old);
           }
-          EXPECT_TRUE(failed || newWhole) << what;
-          EXPECT_TRUE(effect == TFaultEffect::feCrashes || !failed || now == old) << what;
-          if (backups) {
-            EXPECT_TRUE(failed || TempDir::ReadFile(dir.File(copy)) == old) << what;
-          } else {
-            EXPECT_EQ(TempDir::ReadFile(dir.File("Backup_of_x.GLM")), "older") << what;
-            EXPECT_TRUE(!copyLeft || (effect == TFaultEffect::feCrashes && failed)) << what;
-          }
+          EXPECT_TRUE(backups ? failed || TempDir::ReadFile(copy) == old
+                              : TempDir::ReadFile(dir.File("Backup_of_x.GLM")) == "older" &&
+                                    (!std::filesystem::exists(copy) || (effect == TFaultEffect::feCrashes && failed)));
           if (!fired) break;
         }
-      }
-    }
-  }
   EXPECT_GT(broken, 0) << "some kill cut the rewrite half-way";
 }
 

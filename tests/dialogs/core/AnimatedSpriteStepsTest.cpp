@@ -13,24 +13,15 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <optional>
 #include <tuple>
 #include <vector>
 
 namespace {
 
 const TColor kFrameColors[4] = {clRed, clLime, clBlue, clYellow};
-// Who shows the frames: the sprite from step 1, the sprite from its interval's
-// start (step 5), or an effect step's clone after its hidden wait.
+// Who shows the frames: the sprite from step 1, from its interval's start
+// (step 5), or an effect step's clone after its hidden wait (from step 4).
 enum Shower { kFromFirstStep, kFromIntervalStart, kEffectClone };
-const char* const kShowerNames[] = {"FromFirstStep", "FromIntervalStart", "EffectClone"};
-using Shown = std::optional<int>;  // the frame shown (0-based), or none
-
-Shown FrameOfColor(TColor color) {
-  const auto at = std::find(std::begin(kFrameColors), std::end(kFrameColors), color);
-  return at == std::end(kFrameColors) ? Shown() : Shown(static_cast<int>(at - std::begin(kFrameColors)));
-}
 
 class AnimatedSpriteSteps : public testing::TestWithParam<std::tuple<int, Shower>> {
  protected:
@@ -64,12 +55,11 @@ class AnimatedSpriteSteps : public testing::TestWithParam<std::tuple<int, Shower
     if (shower == kFromIntervalStart) sprite->AddInterval(5, 1000);
   }
 
-  // What the composed picture shows of the sprite (or its clone) at the step just composed.
-  Shown ShownNow() {
+  // The colour of the sprite (or its clone) at the step just composed; white while hidden.
+  TColor ShownNow() {
     TSprite& showing = std::get<1>(GetParam()) == kEffectClone ? *sprite->Motion().Step(0).EffectSprites().at(0)
                                                                : *sprite;
-    if (showing.HiddenNow != 0) return std::nullopt;
-    return FrameOfColor(output.Pixel(showing.GetDrawnRect().Left + 1, showing.GetDrawnRect().Top + 1));
+    return showing.HiddenNow != 0 ? clWhite : output.Pixel(showing.GetDrawnRect().Left + 1, showing.GetDrawnRect().Top + 1);
   }
 
   TempDir dir;
@@ -83,16 +73,14 @@ class AnimatedSpriteSteps : public testing::TestWithParam<std::tuple<int, Shower
 TEST_P(AnimatedSpriteSteps, FrameOneShowsFirstAndEachFrameForItsDurationInPlaybackJumpsAndTheGif) {
   const auto [duration, shower] = GetParam();
   scene.Rewind();
-  std::vector<Shown> played;
+  std::vector<TColor> played;
   for (int s = 1; s <= scene.StepCount; ++s) {
     scene.NextFrame();
     played.push_back(ShownNow());
   }
-  const int start = static_cast<int>(std::find_if(played.begin(), played.end(), [](Shown s) { return s.has_value(); }) -
-                                     played.begin()) + 1;
-  EXPECT_EQ(start, shower == kFromIntervalStart ? 5 : shower == kEffectClone ? 4 : 1);
-  std::vector<Shown> expected(static_cast<std::size_t>(start - 1));
-  for (int s = start; s <= scene.StepCount; ++s) expected.push_back(((s - start) / duration) % 4);
+  const int start = shower == kFromIntervalStart ? 5 : shower == kEffectClone ? 4 : 1;
+  std::vector<TColor> expected(static_cast<std::size_t>(start - 1), clWhite);
+  for (int s = start; s <= scene.StepCount; ++s) expected.push_back(kFrameColors[((s - start) / duration) % 4]);
   EXPECT_EQ(played, expected);
 
   for (int s = 1; s <= scene.StepCount; ++s) {
@@ -109,21 +97,16 @@ TEST_P(AnimatedSpriteSteps, FrameOneShowsFirstAndEachFrameForItsDurationInPlayba
   engine.BuildGifFrames(false);
   ASSERT_EQ(engine.SaveGif(), TExportOutcome::Done);
   const GiflibAnimation gif = DecodeWithGiflib(dir.File("steps.gif"));
-  std::vector<Shown> exported;
+  std::vector<TColor> exported;
   for (const GiflibFrame& frame : gif.frames) {
     const std::uint32_t argb = frame.PixelAt(gif.width, 3, 3);
-    const Shown shown = FrameOfColor(RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF));
-    exported.insert(exported.end(), static_cast<std::size_t>(frame.delayCs / 10), shown);
+    exported.insert(exported.end(), frame.delayCs / 10, RGB(argb >> 16 & 0xFF, argb >> 8 & 0xFF, argb & 0xFF));
   }
   EXPECT_EQ(exported, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(DurationsAndStarts, AnimatedSpriteSteps,
                          testing::Combine(testing::Values(1, 3),
-                                          testing::Values(kFromFirstStep, kFromIntervalStart, kEffectClone)),
-                         [](const testing::TestParamInfo<std::tuple<int, Shower>>& info) {
-                           return "Duration" + std::to_string(std::get<0>(info.param)) +
-                                  kShowerNames[std::get<1>(info.param)];
-                         });
+                                          testing::Values(kFromFirstStep, kFromIntervalStart, kEffectClone)));
 
 }  // namespace

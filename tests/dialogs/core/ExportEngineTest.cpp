@@ -925,10 +925,10 @@ TEST_F(ExportedPixels, ImagesDecidedAtTakeBackAreWrittenAsCodingThePicturesAfres
 
 namespace {
 
-// The scene keys of the sweep: black (the colour GIF tables are padded
-// with), white, the green next to the sprites' greens, magenta (an entry of
-// the custom palette) and a grey that palettes of few colours pad with.
-constexpr TColor kSceneKeys[] = {clBlack, clWhite, RGB(0, 255, 0), RGB(255, 0, 255), RGB(5, 5, 5)};
+// No key, then black (GIF tables are padded with it), white, green, magenta
+// (a custom palette entry) and a grey that palettes of few colours pad with.
+const std::optional<TColor> kSceneKeys[] = {std::nullopt, clBlack, clWhite, RGB(0, 255, 0), RGB(255, 0, 255),
+                                            RGB(5, 5, 5)};
 
 // A custom palette of 256 colours: a cube of 6 levels of red and blue by 7
 // of green, then greys.
@@ -1045,9 +1045,7 @@ TEST_P(ExportedForViewers, EveryViewerShowsTheRenderKeyPixelsTransparentAndNoOth
     SCOPED_TRACE("reductions " + std::to_string(flags));
     GiflibAnimation file;
     const std::vector<GiflibFrame> viewed = flags == 0 ? plain : ViewedSteps(flags, kSteps, file);
-    if (flags != 0) {
-      ASSERT_EQ(std::pair(file.width, file.height), std::pair(120, 40));
-    }
+    ASSERT_TRUE(flags == 0 || (file.width == 120 && file.height == 40));
     if (key) ExpectKeyEntryAlone(*key);
     ASSERT_EQ(viewed.size(), rendered.size());
     for (std::size_t s = 0; s < viewed.size(); ++s) {
@@ -1061,14 +1059,10 @@ TEST_P(ExportedForViewers, EveryViewerShowsTheRenderKeyPixelsTransparentAndNoOth
 
 INSTANTIATE_TEST_SUITE_P(
     KeysByPaletteType, ExportedForViewers,
-    testing::Combine(testing::Values(std::nullopt, kSceneKeys[0], kSceneKeys[1], kSceneKeys[2], kSceneKeys[3],
-                                     kSceneKeys[4]),
+    testing::Combine(testing::ValuesIn(kSceneKeys),
                      testing::Values(ptBrowser, ptOptimized, ptAdaptive, ptStandardVGA, ptGrayscale, ptCustom,
                                      ptDifferentOptimized, ptDifferentAdaptive)),
-    [](const testing::TestParamInfo<std::tuple<std::optional<TColor>, int>>& info) {
+    [](const auto& info) {
       const std::optional<TColor> key = std::get<0>(info.param);
-      char name[32];
-      std::snprintf(name, sizeof name, "%s%06X_palette%d", key ? "key" : "opaque", key ? *key : 0u,
-                    std::get<1>(info.param));
-      return std::string(name);
+      return (key ? "key" + std::to_string(*key) : "opaque") + "_palette" + std::to_string(std::get<1>(info.param));
     });
