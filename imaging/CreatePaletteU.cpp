@@ -19,9 +19,8 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
-
-HWND PaletteProgressWindow = 0;
 
 // ---- Frame items -------------------------------------------------------------------------
 
@@ -47,12 +46,18 @@ TMaxLogPalette FullPalette() {
   return p;
 }
 
-void Progress(int position, int total) {
-  if (PaletteProgressWindow != 0)
-    SendMessage(PaletteProgressWindow, WM_IMAGEPROGRESS, static_cast<WPARAM>(position), static_cast<LPARAM>(total));
+void Report(const TPaletteProgress& progress, int position, int total) {
+  if (progress) progress(position, total);
 }
 
 }  // namespace
+
+TPaletteProgress ProgressToWindow(HWND window) {
+  if (window == 0) return {};
+  return [window](int position, int total) {
+    SendMessage(window, WM_IMAGEPROGRESS, static_cast<WPARAM>(position), static_cast<LPARAM>(total));
+  };
+}
 
 TMaxLogPalette BrowserPalette() {
   TMaxLogPalette p = FullPalette();  // entries 252-255 stay black
@@ -118,7 +123,7 @@ TMaxLogPalette PaletteFromCounts(const std::vector<TColorCount>& cells, const st
 }
 
 TMaxLogPalette ReducePalette(TColorCounts& counts, int wanted, const std::vector<TColorEntry>& keep,
-                             bool reportProgress) {
+                             const TPaletteProgress& progress) {
   std::vector<TColorCount>& cells = counts.Cells();
   // A kept colour (a frame's transparent colour) has an entry of its own
   // whatever the reduction does: room is left for it before the colours are
@@ -130,9 +135,9 @@ TMaxLogPalette ReducePalette(TColorCounts& counts, int wanted, const std::vector
       for (TColorCount& cell : cells)
         if (cell.Count > 0 && std::find(kept.begin(), kept.end(), cell.Color & 0xFFFFFFu) != kept.end()) cell.Count = 0;
   }
-  if (reportProgress) Progress(0, kColorCells);
+  Report(progress, 0, kColorCells);
   const auto afterPass = [&](int remaining) {
-    if (reportProgress) Progress(kColorCells - remaining, kColorCells);
+    Report(progress, kColorCells - remaining, kColorCells);
   };
   if (counts.IsBins()) {
     int before = 0;
@@ -143,7 +148,7 @@ TMaxLogPalette ReducePalette(TColorCounts& counts, int wanted, const std::vector
     MergeListCounts(cells, wanted, afterPass);
   }
   TMaxLogPalette palette = PaletteFromCounts(cells, keep);
-  if (reportProgress) Progress(0, 0);
+  Report(progress, 0, 0);
   return palette;
 }
 
@@ -218,7 +223,7 @@ TMaxLogPalette OwnPaletteOf(int kind, int colors, const TMinGDIBitmap& bitmap, b
   counts.CountColors(bitmap);
   std::vector<TColorEntry> keep;
   if (transparent) keep.push_back({bitmap.TransparentColor()});
-  return ReducePalette(counts, colors, keep, false);
+  return ReducePalette(counts, colors, keep, {});
 }
 
 }  // namespace
@@ -244,7 +249,8 @@ void ReduceFrame(TSetOfBitmapsItem& item, const TMaxLogPalette* palette) {
   item.Bitmap->SaveAndRelease();
 }
 
-bool CreatePaletteForBitmaps(int kind, TSetOfBitmaps& frames, int colors, TMaxLogPalette* custom) {
+bool CreatePaletteForBitmaps(int kind, TSetOfBitmaps& frames, int colors, TMaxLogPalette* custom,
+                             const TPaletteProgress& progress) {
   std::optional<TMaxLogPalette> shared = FixedPaletteOf(kind, custom);
 
   const int last = static_cast<int>(frames.size()) - 1;
@@ -252,21 +258,21 @@ bool CreatePaletteForBitmaps(int kind, TSetOfBitmaps& frames, int colors, TMaxLo
   if (SharedFromCounts(kind)) {
     if (kind == pkOptimized) counts.SeedBins();
     else counts.ClearList();
-    Progress(0, last);
+    Report(progress, 0, last);
     std::vector<TColorEntry> keep;
     for (int i = 0; i <= last; ++i) {
       TSetOfBitmapsItem& item = *frames[static_cast<std::size_t>(i)];
       if (!item.Bitmap) continue;
       item.Bitmap->RestoreImage();
       counts.CountColors(*item.Bitmap);
-      Progress(i, last);
+      Report(progress, i, last);
       if (item.Transparent) keep.push_back({item.Bitmap->TransparentColor()});
       item.Bitmap->ReleaseImage();
     }
-    shared = ReducePalette(counts, colors, keep, true);
+    shared = ReducePalette(counts, colors, keep, progress);
   }
 
-  Progress(0, last);
+  Report(progress, 0, last);
   for (int i = 0; i <= last; ++i) {
     TSetOfBitmapsItem& item = *frames[static_cast<std::size_t>(i)];
     if (!item.Bitmap) item.Bitmap = std::make_unique<TMinGDIBitmap>();
@@ -276,7 +282,7 @@ bool CreatePaletteForBitmaps(int kind, TSetOfBitmaps& frames, int colors, TMaxLo
       own = OwnPaletteOf(kind, colors, *item.Bitmap, item.Transparent != 0, counts);
     }
     ReduceFrame(item, own ? &*own : (shared ? &*shared : nullptr));
-    Progress(i, last);
+    Report(progress, i, last);
     if (CancelFlag != 0) return i == last;
   }
   return true;
@@ -302,10 +308,11 @@ struct TPaletteReduction::TEntry {
   }
 };
 
-TPaletteReduction::TPaletteReduction(int kind, int colors, TMaxLogPalette* custom)
+TPaletteReduction::TPaletteReduction(int kind, int colors, TMaxLogPalette* custom, TPaletteProgress progress)
     : kind_(kind),
       colors_(colors),
       custom_(custom),
+      progress_(std::move(progress)),
       shared_(FixedPaletteOf(kind, custom)),
       store_(std::make_unique<TByteStore>()) {
   if (kind == pkAdaptive) counts_.ClearList();
@@ -385,16 +392,16 @@ bool TPaletteReduction::Finish(TSetOfBitmaps& frames) {
     GiveBack(frames);
     return true;
   }
-  shared_ = ReducePalette(counts_, colors_, keep_, true);
+  shared_ = ReducePalette(counts_, colors_, keep_, progress_);
   const TPalette palette = ToPalette(*shared_);
   TColorIndexCache indices(palette.Entries().data(), palette.Count());
   const int last = static_cast<int>(entries_.size()) - 1;
-  Progress(0, last);
+  Report(progress_, 0, last);
   for (int i = 0; i <= last; ++i) {
     TEntry& entry = entries_[static_cast<std::size_t>(i)];
     ReduceHeld(entry, indices);
     frames.push_back(std::move(entry.item));
-    Progress(i, last);
+    Report(progress_, i, last);
     if (CancelFlag != 0 && i < last) {
       entries_.erase(entries_.begin(), entries_.begin() + i + 1);
       GiveBack(frames);
@@ -416,7 +423,7 @@ void TPaletteReduction::GiveBack(TSetOfBitmaps& frames) {
 std::size_t TPaletteReduction::HeldCount() const { return entries_.size(); }
 
 TMaxLogPalette TPaletteReduction::MakeSharedPalette() {
-  shared_ = ReducePalette(counts_, colors_, keep_, true);
+  shared_ = ReducePalette(counts_, colors_, keep_, progress_);
   return *shared_;
 }
 

@@ -327,7 +327,7 @@ void TFrameColorMapper::Map(TSetOfBitmapsItem& item, const std::vector<std::uint
     else counts_.CountColors(old);
     std::vector<TColorEntry> keep;
     if (colorKey) keep.push_back({*colorKey});
-    own = TargetOf(ReducePalette(counts_, colors_, keep, false), keying, false, colorKey);
+    own = TargetOf(ReducePalette(counts_, colors_, keep, {}), keying, false, colorKey);
     target = own.get();
   } else if (target != nullptr && colorKey) {
     target = SharedTargetWithKey(*colorKey);
