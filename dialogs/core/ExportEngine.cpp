@@ -3,6 +3,7 @@
 #include "dialogs/core/ExportProgress.h"
 #include "dialogs/core/GifAssembly.h"
 #include "imaging/AVIFileU.h"
+#include "imaging/FrameColorMapper.h"
 #include "imaging/GifUnit.h"
 #include "imaging/JpgImg.h"
 #include "imaging/MinGDIBitmapU.h"
@@ -613,7 +614,7 @@ bool TExportEngine::CreateReducedFrames() {
   // rendered, and held until the palette is made; the reductions then run
   // over the held frames. Cropping changes the size of the file, never its
   // colours.
-  TPaletteReduction holding(kind, colors, custom);
+  TPaletteReduction holding(kind, colors, custom, ProgressToWindow(ProgressWindow));
   const bool shared = holding.SharedByAllFrames();
   TFrameDeltas deltas;
   RenderSteps([&](std::unique_ptr<TSetOfBitmapsItem> item, const TRect& changedWithin) {
@@ -677,7 +678,6 @@ bool TExportEngine::CreateReducedFrames() {
 }
 
 TGifSizeEstimate TExportEngine::BuildGifFrames(bool recalculateOnly) {
-  PaletteProgressWindow = ProgressWindow;
   CancelFlag = 0;
   TProgressEnd end{Progress};
   TGifSizeEstimate cancelled;
