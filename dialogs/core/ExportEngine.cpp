@@ -6,6 +6,7 @@
 #include "imaging/GifUnit.h"
 #include "imaging/JpgImg.h"
 #include "imaging/MinGDIBitmapU.h"
+#include "imaging/PaletteChoice.h"
 #include "imaging/resample.h"
 #include "imaging/utils.h"
 #include "platform/Numeric.h"
@@ -375,7 +376,7 @@ void DropCodedData(TGifSubImage& image) {
 
 TGifAssemblyOptions TExportEngine::GifOptions() const {
   TGifAssemblyOptions options;
-  options.LocalColorTables = UsesLocalColorTables(settings_.PaletteType);
+  options.Palette = PaletteChoiceOf(settings_, CustomPalette);
   options.ProgressWindow = ProgressWindow;
   options.LoopCount = scene_.LoopCount;
   options.CommentLines = scene_.ReservedSettings.GifComment();
@@ -565,9 +566,12 @@ class TFrameDeltas {
 bool TExportEngine::CreateReducedFrames() {
   frames_.clear();
   const bool sceneTransparent = scene_.TransparentBackground != 0;
-  const int kind = PaletteKindOfType(settings_.PaletteType);
-  const int colors = PaletteColorsOfType(settings_.PaletteType, settings_.NumberOfColors);
-  TMaxLogPalette* custom = kind == pkCustom ? &CustomPalette : nullptr;
+  const TPaletteChoice choice = PaletteChoiceOf(settings_, CustomPalette);
+  // The palette steps take the choice's own copy of the custom palette.
+  std::optional<TMaxLogPalette> customCopy = choice.Custom();
+  TMaxLogPalette* custom = customCopy ? &*customCopy : nullptr;
+  const int kind = choice.Kind();
+  const int colors = choice.Colors();
   // Every frame is mapped to the palette before the next one is compared
   // with what the viewer shows, so that the reductions decide on the
   // colours really shown: a pixel left as it is shows the palette's colour
