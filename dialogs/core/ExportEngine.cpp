@@ -3,6 +3,7 @@
 #include "dialogs/core/ExportProgress.h"
 #include "dialogs/core/GifAssembly.h"
 #include "imaging/AVIFileU.h"
+#include "imaging/FrameColorMapper.h"
 #include "imaging/GifUnit.h"
 #include "imaging/JpgImg.h"
 #include "imaging/MinGDIBitmapU.h"

@@ -1,6 +1,7 @@
 #include "dialogs/core/FrameReduction.h"
 
 #include "dialogs/core/ExportProgress.h"
+#include "imaging/FrameColorMapper.h"
 #include "imaging/MinGDIBitmapU.h"
 #include "imaging/utils.h"
 

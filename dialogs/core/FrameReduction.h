@@ -18,6 +18,7 @@
 #include <optional>
 
 class TExportProgress;
+class TFrameColorMapper;
 
 // Every frame of a transparent scene is cleared to the background when the
 // next one shows: the only way a viewer turns a shown pixel transparent.

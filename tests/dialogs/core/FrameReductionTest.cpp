@@ -1,6 +1,7 @@
 #include "dialogs/core/FrameReduction.h"
 
 #include "dialogs/core/ExportSettings.h"
+#include "imaging/FrameColorMapper.h"
 #include "imaging/MinGDIBitmapU.h"
 #include "imaging/utils.h"
 #include "tests/dialogs/core/ExportTestSupport.h"
