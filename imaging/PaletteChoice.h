@@ -1,13 +1,39 @@
-// The palette an export's frames are drawn with, decided once per export:
-// the palette kind, the most colours a palette made from the frames keeps,
-// and the custom kind's palette. The colour mapper and the GIF assembly
-// read it; what each kind means is answered here and nowhere else.
+// The palette kinds, the logical palette of 256 entries, and the palette
+// choice: the palette an export's frames are drawn with, decided once per
+// export (the kind, the most colours a palette made from the frames keeps,
+// and the custom kind's palette). The palette creation, the colour mapper and
+// the GIF assembly read the choice; what each kind means is answered here
+// and nowhere else.
 #pragma once
 
-#include "imaging/CreatePaletteU.h"
+#include "platform/Graphics.h"
 
+#include <array>
+#include <cstdint>
 #include <optional>
 
+// A logical palette of 256 entries in the layout the export wizard and the
+// palette editor keep (a version word, an entry count word, 256 entries).
+struct TMaxLogPalette {
+  std::uint16_t palVersion = 0x300;
+  std::uint16_t palNumEntries = 0;
+  std::array<TPaletteEntry, 256> palPalEntry{};
+};
+
+// Palette kinds.
+enum TPaletteKind : int {
+  pkBrowser1 = 1,
+  pkBrowser = 2,          // 7 x 6 x 6 colour cube
+  pkStandardVGA = 3,
+  pkGrayscale = 4,
+  pkOptimized = 5,        // bins over all frames
+  pkAdaptive = 6,         // colour list over all frames
+  pkCustom = 7,
+  pkOptimizedPerFrame = 8,
+  pkAdaptivePerFrame = 9,
+};
+
+// The palette choice, a value.
 class TPaletteChoice {
  public:
   // A new session's choice: an adaptive palette of 256 colours.

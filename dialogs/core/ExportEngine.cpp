@@ -568,16 +568,11 @@ bool TExportEngine::CreateReducedFrames() {
   frames_.clear();
   const bool sceneTransparent = scene_.TransparentBackground != 0;
   const TPaletteChoice choice = PaletteChoiceOf(settings_, CustomPalette);
-  // The palette steps take the choice's own copy of the custom palette.
-  std::optional<TMaxLogPalette> customCopy = choice.Custom();
-  TMaxLogPalette* custom = customCopy ? &*customCopy : nullptr;
-  const int kind = choice.Kind();
-  const int colors = choice.Colors();
   // Every frame is mapped to the palette before the next one is compared
   // with what the viewer shows, so that the reductions decide on the
   // colours really shown: a pixel left as it is shows the palette's colour
   // drawn there before, never a colour only the rendered frames had.
-  TFrameColorMapper mapper(kind, colors, custom, settings_.RemoveIdenticalPixels());
+  TFrameColorMapper mapper(choice, settings_.RemoveIdenticalPixels());
   TReadback readback;
   TFrameReducer::TSink kept = [&](std::unique_ptr<TSetOfBitmapsItem> item) {
     // A transparent frame none of whose pixels has its colour shows no
@@ -618,7 +613,7 @@ bool TExportEngine::CreateReducedFrames() {
   // rendered, and held until the palette is made; the reductions then run
   // over the held frames. Cropping changes the size of the file, never its
   // colours.
-  TPaletteReduction holding(kind, colors, custom);
+  TPaletteReduction holding(choice);
   const bool shared = holding.SharedByAllFrames();
   TFrameDeltas deltas;
   RenderSteps([&](std::unique_ptr<TSetOfBitmapsItem> item, const TRect& changedWithin) {
