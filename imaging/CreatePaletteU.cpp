@@ -19,9 +19,8 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
-
-HWND PaletteProgressWindow = 0;
 
 // ---- Frame items -------------------------------------------------------------------------
 
@@ -47,12 +46,18 @@ TMaxLogPalette FullPalette() {
   return p;
 }
 
-void Progress(int position, int total) {
-  if (PaletteProgressWindow != 0)
-    SendMessage(PaletteProgressWindow, WM_IMAGEPROGRESS, static_cast<WPARAM>(position), static_cast<LPARAM>(total));
+void Report(const TPaletteProgress& progress, int position, int total) {
+  if (progress) progress(position, total);
 }
 
 }  // namespace
+
+TPaletteProgress ProgressToWindow(HWND window) {
+  if (window == 0) return {};
+  return [window](int position, int total) {
+    SendMessage(window, WM_IMAGEPROGRESS, static_cast<WPARAM>(position), static_cast<LPARAM>(total));
+  };
+}
 
 TMaxLogPalette BrowserPalette() {
   TMaxLogPalette p = FullPalette();  // entries 252-255 stay black
@@ -118,7 +123,7 @@ TMaxLogPalette PaletteFromCounts(const std::vector<TColorCount>& cells, const st
 }
 
 TMaxLogPalette ReducePalette(TColorCounts& counts, int wanted, const std::vector<TColorEntry>& keep,
-                             bool reportProgress) {
+                             const TPaletteProgress& progress) {
   std::vector<TColorCount>& cells = counts.Cells();
   // A kept colour (a frame's transparent colour) has an entry of its own
   // whatever the reduction does: room is left for it before the colours are
@@ -130,9 +135,9 @@ TMaxLogPalette ReducePalette(TColorCounts& counts, int wanted, const std::vector
       for (TColorCount& cell : cells)
         if (cell.Count > 0 && std::find(kept.begin(), kept.end(), cell.Color & 0xFFFFFFu) != kept.end()) cell.Count = 0;
   }
-  if (reportProgress) Progress(0, kColorCells);
+  Report(progress, 0, kColorCells);
   const auto afterPass = [&](int remaining) {
-    if (reportProgress) Progress(kColorCells - remaining, kColorCells);
+    Report(progress, kColorCells - remaining, kColorCells);
   };
   if (counts.IsBins()) {
     int before = 0;
@@ -143,7 +148,7 @@ TMaxLogPalette ReducePalette(TColorCounts& counts, int wanted, const std::vector
     MergeListCounts(cells, wanted, afterPass);
   }
   TMaxLogPalette palette = PaletteFromCounts(cells, keep);
-  if (reportProgress) Progress(0, 0);
+  Report(progress, 0, 0);
   return palette;
 }
 
@@ -215,7 +220,7 @@ TMaxLogPalette OwnPaletteOf(const TPaletteChoice& choice, const TMinGDIBitmap& b
   counts.CountColors(bitmap);
   std::vector<TColorEntry> keep;
   if (transparent) keep.push_back({bitmap.TransparentColor()});
-  return ReducePalette(counts, choice.Colors(), keep, false);
+  return ReducePalette(counts, choice.Colors(), keep, {});
 }
 
 }  // namespace
@@ -241,7 +246,8 @@ void ReduceFrame(TSetOfBitmapsItem& item, const TMaxLogPalette* palette) {
   item.Bitmap->SaveAndRelease();
 }
 
-bool CreatePaletteForBitmaps(int kind, TSetOfBitmaps& frames, int colors, TMaxLogPalette* custom) {
+bool CreatePaletteForBitmaps(int kind, TSetOfBitmaps& frames, int colors, TMaxLogPalette* custom,
+                             const TPaletteProgress& progress) {
   const TPaletteChoice choice(static_cast<TPaletteKind>(kind), colors, custom);
   // The caller's custom palette takes the version and count it is used with.
   if (choice.Custom()) *custom = *choice.Custom();
@@ -251,21 +257,21 @@ bool CreatePaletteForBitmaps(int kind, TSetOfBitmaps& frames, int colors, TMaxLo
   TColorCounts counts;
   if (choice.SharedByAllFrames()) {
     StartCounting(counts, choice);
-    Progress(0, last);
+    Report(progress, 0, last);
     std::vector<TColorEntry> keep;
     for (int i = 0; i <= last; ++i) {
       TSetOfBitmapsItem& item = *frames[static_cast<std::size_t>(i)];
       if (!item.Bitmap) continue;
       item.Bitmap->RestoreImage();
       counts.CountColors(*item.Bitmap);
-      Progress(i, last);
+      Report(progress, i, last);
       if (item.Transparent) keep.push_back({item.Bitmap->TransparentColor()});
       item.Bitmap->ReleaseImage();
     }
-    shared = ReducePalette(counts, choice.Colors(), keep, true);
+    shared = ReducePalette(counts, choice.Colors(), keep, progress);
   }
 
-  Progress(0, last);
+  Report(progress, 0, last);
   for (int i = 0; i <= last; ++i) {
     TSetOfBitmapsItem& item = *frames[static_cast<std::size_t>(i)];
     if (!item.Bitmap) item.Bitmap = std::make_unique<TMinGDIBitmap>();
@@ -275,7 +281,7 @@ bool CreatePaletteForBitmaps(int kind, TSetOfBitmaps& frames, int colors, TMaxLo
       own = OwnPaletteOf(choice, *item.Bitmap, item.Transparent != 0, counts);
     }
     ReduceFrame(item, own ? &*own : (shared ? &*shared : nullptr));
-    Progress(i, last);
+    Report(progress, i, last);
     if (CancelFlag != 0) return i == last;
   }
   return true;
@@ -301,8 +307,11 @@ struct TPaletteReduction::TEntry {
   }
 };
 
-TPaletteReduction::TPaletteReduction(const TPaletteChoice& choice)
-    : choice_(choice), shared_(FixedPaletteOf(choice)), store_(std::make_unique<TByteStore>()) {
+TPaletteReduction::TPaletteReduction(const TPaletteChoice& choice, TPaletteProgress progress)
+    : choice_(choice),
+      progress_(std::move(progress)),
+      shared_(FixedPaletteOf(choice)),
+      store_(std::make_unique<TByteStore>()) {
   if (choice_.SharedByAllFrames()) StartCounting(counts_, choice_);
 }
 
@@ -378,16 +387,16 @@ bool TPaletteReduction::Finish(TSetOfBitmaps& frames) {
     GiveBack(frames);
     return true;
   }
-  shared_ = ReducePalette(counts_, choice_.Colors(), keep_, true);
+  shared_ = ReducePalette(counts_, choice_.Colors(), keep_, progress_);
   const TPalette palette = ToPalette(*shared_);
   TColorIndexCache indices(palette.Entries().data(), palette.Count());
   const int last = static_cast<int>(entries_.size()) - 1;
-  Progress(0, last);
+  Report(progress_, 0, last);
   for (int i = 0; i <= last; ++i) {
     TEntry& entry = entries_[static_cast<std::size_t>(i)];
     ReduceHeld(entry, indices);
     frames.push_back(std::move(entry.item));
-    Progress(i, last);
+    Report(progress_, i, last);
     if (CancelFlag != 0 && i < last) {
       entries_.erase(entries_.begin(), entries_.begin() + i + 1);
       GiveBack(frames);
@@ -409,7 +418,7 @@ void TPaletteReduction::GiveBack(TSetOfBitmaps& frames) {
 std::size_t TPaletteReduction::HeldCount() const { return entries_.size(); }
 
 TMaxLogPalette TPaletteReduction::MakeSharedPalette() {
-  shared_ = ReducePalette(counts_, choice_.Colors(), keep_, true);
+  shared_ = ReducePalette(counts_, choice_.Colors(), keep_, progress_);
   return *shared_;
 }
 

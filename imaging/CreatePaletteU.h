@@ -56,16 +56,21 @@ struct TColorEntry {
   TColor Color = 0;
 };
 
-// The window that receives the progress messages (WM_IMAGEPROGRESS) of palette
-// creation; 0 for none. The export wizard sets it before a call.
-extern HWND PaletteProgressWindow;
+// Where palette creation reports how far it is (position of total); an
+// empty one for nowhere.
+using TPaletteProgress = std::function<void(int position, int total)>;
+// The progress of palette creation as WM_IMAGEPROGRESS messages (position,
+// total) to the window; nowhere for window 0.
+TPaletteProgress ProgressToWindow(HWND window);
 
 // Builds the palette of the kind, with at most `colors` colours for the reduced
 // kinds, and replaces every frame's bitmap by an 8-bit one drawn with it. Kind
 // 7 uses custom (its version becomes $300 and its count 256) when given.
 // Returns true when every frame was converted, false when the cancel flag
 // stopped the conversion (the remaining frames keep their old bitmaps).
-bool CreatePaletteForBitmaps(int kind, TSetOfBitmaps& frames, int colors, TMaxLogPalette* custom);
+// Progress goes to progress.
+bool CreatePaletteForBitmaps(int kind, TSetOfBitmaps& frames, int colors, TMaxLogPalette* custom,
+                             const TPaletteProgress& progress = {});
 
 // Fills palette from a palette text file (the whole stream, from its start): on each line the first three runs
 // of decimal digits are red, green and blue (their low 8 bits); lines with
@@ -78,10 +83,10 @@ void LoadPaletteFile(TStream& stream, TMaxLogPalette& palette);
 // ramp, then the kept colours, then black and white when missing; its count
 // is the number of entries in use but at least 10.
 TMaxLogPalette PaletteFromCounts(const std::vector<TColorCount>& cells, const std::vector<TColorEntry>& keep);
-// ReduceBinCounts or MergeListCounts, then PaletteFromCounts, with progress
-// messages to PaletteProgressWindow when reportProgress is set.
+// ReduceBinCounts or MergeListCounts, then PaletteFromCounts, with its
+// progress to progress (none when it is empty).
 TMaxLogPalette ReducePalette(TColorCounts& counts, int wanted, const std::vector<TColorEntry>& keep,
-                             bool reportProgress);
+                             const TPaletteProgress& progress);
 
 // The fixed palettes (256 entries each).
 TMaxLogPalette BrowserPalette();
@@ -116,7 +121,8 @@ void ReduceFrame(TSetOfBitmapsItem& item, const TMaxLogPalette* palette);
 // their rows), and each run is matched to the palette once.
 class TPaletteReduction {
  public:
-  explicit TPaletteReduction(const TPaletteChoice& choice);
+  // progress: where Finish and MakeSharedPalette report, as CreatePaletteForBitmaps does.
+  explicit TPaletteReduction(const TPaletteChoice& choice, TPaletteProgress progress = {});
   ~TPaletteReduction();
   TPaletteReduction(const TPaletteReduction&) = delete;
   TPaletteReduction& operator=(const TPaletteReduction&) = delete;
@@ -126,8 +132,8 @@ class TPaletteReduction {
   // Takes the next frame (24-bit). counted, when given, is the picture whose
   // colours count for the frame (a held frame may keep only a part of it).
   void Add(std::unique_ptr<TSetOfBitmapsItem> item, const TBitmap* counted = nullptr);
-  // Makes the shared palette (progress to PaletteProgressWindow as
-  // CreatePaletteForBitmaps reports it), reduces the held frames and appends
+  // Makes the shared palette (progress as CreatePaletteForBitmaps reports
+  // it), reduces the held frames and appends
   // every frame to frames in the order they came. False when the cancel flag
   // stopped the reduction: the frames not reduced are appended as they came.
   bool Finish(TSetOfBitmaps& frames);
@@ -160,6 +166,7 @@ class TPaletteReduction {
   void ReduceHeld(TEntry& entry, TColorIndexCache& indices);
 
   TPaletteChoice choice_;
+  TPaletteProgress progress_;
   std::optional<TMaxLogPalette> shared_;
   TColorCounts counts_;
   std::vector<TColorEntry> keep_;

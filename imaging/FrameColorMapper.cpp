@@ -324,7 +324,7 @@ void TFrameColorMapper::Map(TSetOfBitmapsItem& item, const std::vector<std::uint
     else counts_.CountColors(old);
     std::vector<TColorEntry> keep;
     if (colorKey) keep.push_back({*colorKey});
-    own = TargetOf(ReducePalette(counts_, choice_.Colors(), keep, false), keying, false, colorKey);
+    own = TargetOf(ReducePalette(counts_, choice_.Colors(), keep, {}), keying, false, colorKey);
     target = own.get();
   } else if (target != nullptr && colorKey) {
     target = SharedTargetWithKey(*colorKey);

@@ -17,6 +17,8 @@
 // system).
 class TByteStore {
  public:
+  // A copy of the size bytes in the store (nullptr for none), kept until
+  // its block is released or the store goes.
   const std::uint8_t* Keep(const std::uint8_t* bytes, std::size_t size);
   // Frees the blocks kept before the one that holds the bytes at `at` (the
   // bytes are read back in the order they were kept).

@@ -613,7 +613,7 @@ bool TExportEngine::CreateReducedFrames() {
   // rendered, and held until the palette is made; the reductions then run
   // over the held frames. Cropping changes the size of the file, never its
   // colours.
-  TPaletteReduction holding(choice);
+  TPaletteReduction holding(choice, ProgressToWindow(ProgressWindow));
   const bool shared = holding.SharedByAllFrames();
   TFrameDeltas deltas;
   RenderSteps([&](std::unique_ptr<TSetOfBitmapsItem> item, const TRect& changedWithin) {
@@ -677,7 +677,6 @@ bool TExportEngine::CreateReducedFrames() {
 }
 
 TGifSizeEstimate TExportEngine::BuildGifFrames(bool recalculateOnly) {
-  PaletteProgressWindow = ProgressWindow;
   CancelFlag = 0;
   TProgressEnd end{Progress};
   TGifSizeEstimate cancelled;

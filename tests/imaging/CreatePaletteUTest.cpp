@@ -36,8 +36,6 @@ struct ProgressRecorder {
   TWindowHandle window{[this](TMessage& m) {
     if (m.Msg == WM_IMAGEPROGRESS) messages.emplace_back(static_cast<long>(m.WParam), static_cast<long>(m.LParam));
   }};
-  ProgressRecorder() { PaletteProgressWindow = window.Handle(); }
-  ~ProgressRecorder() { PaletteProgressWindow = 0; }
 };
 
 }  // namespace
@@ -192,7 +190,7 @@ TEST(PaletteCreation, ProgressIsReportedToTheRegisteredWindow) {
   TSetOfBitmaps frames;
   AddFrame(frames, 4, 4, [](int, int) { return clRed; });
   AddFrame(frames, 4, 4, [](int, int) { return clBlue; });
-  ASSERT_TRUE(CreatePaletteForBitmaps(pkOptimized, frames, 1, nullptr));
+  ASSERT_TRUE(CreatePaletteForBitmaps(pkOptimized, frames, 1, nullptr, ProgressToWindow(recorder.window.Handle())));
   const std::vector<std::pair<long, long>> expected = {
       {0, 1}, {0, 1}, {1, 1},                    // counting
       {0, 32768}, {32767, 32768}, {0, 0},        // reduction to one colour
@@ -278,15 +276,13 @@ TEST(PaletteReductionOneAtATime, ACancelStopsAfterTheCurrentFrameAndGivesTheRest
     ++messages;
     if (m.WParam == 1 && m.LParam == 4) CancelFlag = 1;
   });
-  PaletteProgressWindow = window.Handle();
   TSetOfBitmaps given, out;
   AddVariedFrames(given, 3);
   const std::string third = PixelsAndPalette(*given[2]->Bitmap);
-  TPaletteReduction reduction(TPaletteChoice(pkOptimized, 64));
+  TPaletteReduction reduction(TPaletteChoice(pkOptimized, 64), ProgressToWindow(window.Handle()));
   for (auto& item : given) reduction.Add(std::move(item));
   EXPECT_EQ(messages, 0);  // counting reports nothing while the frames come
   EXPECT_FALSE(reduction.Finish(out));
-  PaletteProgressWindow = 0;
   ASSERT_EQ(out.size(), 5u);
   EXPECT_EQ(out[1]->Bitmap->PixelFormat(), pf8bit);
   EXPECT_EQ(PixelsAndPalette(*out[2]->Bitmap), third);

@@ -22,6 +22,7 @@
 #include <array>
 #include <filesystem>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -474,6 +475,29 @@ TEST_F(ExportScene, EveryPaletteTypeReducesToItsOwnColours) {
     for (TColor c : used) EXPECT_TRUE(InPaletteOf(type, c)) << std::hex << c;
     for (TGifSubImage* image : images) EXPECT_EQ(image->HasLocalTable(), type == ptDifferentOptimized || type == ptDifferentAdaptive);
   }
+}
+
+// The palette shared by all frames reports how far its reduction is to the
+// engine's progress window; a fixed palette has no reduction to report.
+TEST_F(ExportScene, TheSharedPalettesReductionReportsToTheProgressWindow) {
+  std::vector<std::pair<long, long>> messages;
+  TWindowHandle window([&](TMessage& m) {
+    if (m.Msg == WM_IMAGEPROGRESS) messages.emplace_back(static_cast<long>(m.WParam), static_cast<long>(m.LParam));
+  });
+  engine.ProgressWindow = window.Handle();
+  ExportInterval(1, 3);
+  for (int type : {ptAdaptive, ptBrowser}) {
+    SCOPED_TRACE("palette type " + std::to_string(type));
+    settings.PaletteType = type;
+    messages.clear();
+    engine.BuildGifFrames(false);
+    const auto start = std::find(messages.begin(), messages.end(), std::pair<long, long>{0, 32768});
+    ASSERT_EQ(start != messages.end(), type == ptAdaptive);
+    if (start == messages.end()) continue;
+    EXPECT_EQ(*std::find_if(start, messages.end(), [](const auto& m) { return m.second != 32768; }),
+              (std::pair<long, long>{0, 0}));  // any passes, then the end of the reduction
+  }
+  engine.ProgressWindow = 0;
 }
 
 TEST_F(ExportScene, ACustomPaletteIsAllBlackUntilAFileGivesItsColours) {
