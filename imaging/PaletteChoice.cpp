@@ -7,7 +7,8 @@ constexpr int kFixedPaletteEntries = 256;
 
 }  // namespace
 
-TPaletteChoice::TPaletteChoice(TPaletteKind kind, int colors, const TMaxLogPalette* custom) : kind_(kind), colors_(colors) {
+TPaletteChoice::TPaletteChoice(TPaletteKind kind, int colors, const TMaxLogPalette* custom)
+    : kind_(kind), colors_(colors) {
   if (Fixed()) colors_ = kFixedPaletteEntries;
   if (kind_ == pkCustom && custom != nullptr) {
     custom_ = *custom;
