@@ -250,9 +250,9 @@ int SweepColorCounts(const std::string& fileName) {
   int cases = 0;
   for (const TKey& key : kKeys)
     for (int palette = ptBrowser; palette <= ptDifferentAdaptive; ++palette) {
-      // Counts reach the palette of every choice but the fixed ones (also
-      // those the wizard shows as fixed, when set before switching to them).
-      if (PaletteColorsOfType(palette, 2) != 2) continue;
+      // Every choice but standard VGA and custom: browser and grayscale too,
+      // which the wizard shows as fixed, for a count set before switching to them.
+      if (palette == ptStandardVGA || palette == ptCustom) continue;
       for (int colors : {2, 16, 255}) {
         ExportBanner(key, native, palette, colors, 5, fileName);
         ++cases;

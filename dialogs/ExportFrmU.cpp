@@ -7,6 +7,7 @@
 #include "controls/OpenGraphDialogU.h"
 #include "controls/TrackBar.h"
 #include "dialogs/SizeLink.h"
+#include "imaging/PaletteChoice.h"
 #include "imaging/utils.h"
 #include "controls/RadioGroup.h"
 #include "platform/Help.h"
@@ -297,10 +298,10 @@ void TExportFrm::ApplyOutputSize() {
 // ---- Page 1: palette -------------------------------------------------------------------------------------
 
 void TExportFrm::PaletteRadioGroupClick() {
-  const int type = PaletteRadioGroup->ItemIndex();
-  LoadPalBtn->setEnabled(type == ptCustom);
-  settings_.PaletteType = type;
-  const std::string fixed = FixedColorCountText(type);
+  settings_.PaletteType = PaletteRadioGroup->ItemIndex();
+  const TPaletteChoice choice = PaletteChoiceOf(settings_, engine_.CustomPalette);
+  LoadPalBtn->setEnabled(choice.Kind() == pkCustom);
+  const std::string fixed = FixedColorCountText(choice);
   ColorsSpinEdit->setVisible(fixed.empty());
   LabelNumbOfColors->setVisible(!fixed.empty());
   LabelNumbOfColors->setText(QString::fromStdString(fixed));

@@ -192,38 +192,35 @@ std::unique_ptr<TMinGDIBitmap> ReducedCopy(TMinGDIBitmap& old, const TMaxLogPale
 
 }  // namespace
 
-// The palette of a fixed kind (custom only when given); none for the others.
-std::optional<TMaxLogPalette> FixedPaletteOf(int kind, TMaxLogPalette* custom) {
-  switch (kind) {
+std::optional<TMaxLogPalette> FixedPaletteOf(const TPaletteChoice& choice) {
+  switch (choice.Kind()) {
     case pkBrowser1:
     case pkBrowser: return BrowserPalette();
     case pkStandardVGA: return StandardVGAPalette();
     case pkGrayscale: return GrayscalePalette();
-    case pkCustom:
-      if (custom == nullptr) return std::nullopt;
-      custom->palVersion = 0x300;
-      custom->palNumEntries = 256;
-      return *custom;
+    case pkCustom: return choice.Custom();
     default: return std::nullopt;
   }
 }
 
-bool SharedFromCounts(int kind) { return kind == pkOptimized || kind == pkAdaptive; }
-bool PerFrame(int kind) { return kind == pkOptimizedPerFrame || kind == pkAdaptivePerFrame; }
-
-namespace {
-
-// The frame's own palette (per-frame kinds), from its own colour counts.
-TMaxLogPalette OwnPaletteOf(int kind, int colors, const TMinGDIBitmap& bitmap, bool transparent, TColorCounts& counts) {
-  if (kind == pkOptimizedPerFrame) {
+void StartCounting(TColorCounts& counts, const TPaletteChoice& choice) {
+  if (choice.CountsInBins()) {
     counts.SeedBins();
   } else {
     counts.ClearList();
   }
+}
+
+namespace {
+
+// The frame's own palette (per-frame kinds), from its own colour counts.
+TMaxLogPalette OwnPaletteOf(const TPaletteChoice& choice, const TMinGDIBitmap& bitmap, bool transparent,
+                            TColorCounts& counts) {
+  StartCounting(counts, choice);
   counts.CountColors(bitmap);
   std::vector<TColorEntry> keep;
   if (transparent) keep.push_back({bitmap.TransparentColor()});
-  return ReducePalette(counts, colors, keep, {});
+  return ReducePalette(counts, choice.Colors(), keep, {});
 }
 
 }  // namespace
@@ -251,13 +248,15 @@ void ReduceFrame(TSetOfBitmapsItem& item, const TMaxLogPalette* palette) {
 
 bool CreatePaletteForBitmaps(int kind, TSetOfBitmaps& frames, int colors, TMaxLogPalette* custom,
                              const TPaletteProgress& progress) {
-  std::optional<TMaxLogPalette> shared = FixedPaletteOf(kind, custom);
+  const TPaletteChoice choice(static_cast<TPaletteKind>(kind), colors, custom);
+  // The caller's custom palette takes the version and count it is used with.
+  if (choice.Custom()) *custom = *choice.Custom();
+  std::optional<TMaxLogPalette> shared = FixedPaletteOf(choice);
 
   const int last = static_cast<int>(frames.size()) - 1;
   TColorCounts counts;
-  if (SharedFromCounts(kind)) {
-    if (kind == pkOptimized) counts.SeedBins();
-    else counts.ClearList();
+  if (choice.SharedByAllFrames()) {
+    StartCounting(counts, choice);
     Report(progress, 0, last);
     std::vector<TColorEntry> keep;
     for (int i = 0; i <= last; ++i) {
@@ -269,7 +268,7 @@ bool CreatePaletteForBitmaps(int kind, TSetOfBitmaps& frames, int colors, TMaxLo
       if (item.Transparent) keep.push_back({item.Bitmap->TransparentColor()});
       item.Bitmap->ReleaseImage();
     }
-    shared = ReducePalette(counts, colors, keep, progress);
+    shared = ReducePalette(counts, choice.Colors(), keep, progress);
   }
 
   Report(progress, 0, last);
@@ -277,9 +276,9 @@ bool CreatePaletteForBitmaps(int kind, TSetOfBitmaps& frames, int colors, TMaxLo
     TSetOfBitmapsItem& item = *frames[static_cast<std::size_t>(i)];
     if (!item.Bitmap) item.Bitmap = std::make_unique<TMinGDIBitmap>();
     std::optional<TMaxLogPalette> own;
-    if (PerFrame(kind)) {
+    if (choice.PerFrame()) {
       item.Bitmap->RestoreImage();
-      own = OwnPaletteOf(kind, colors, *item.Bitmap, item.Transparent != 0, counts);
+      own = OwnPaletteOf(choice, *item.Bitmap, item.Transparent != 0, counts);
     }
     ReduceFrame(item, own ? &*own : (shared ? &*shared : nullptr));
     Report(progress, i, last);
@@ -308,19 +307,15 @@ struct TPaletteReduction::TEntry {
   }
 };
 
-TPaletteReduction::TPaletteReduction(int kind, int colors, TMaxLogPalette* custom, TPaletteProgress progress)
-    : kind_(kind),
-      colors_(colors),
-      custom_(custom),
+TPaletteReduction::TPaletteReduction(const TPaletteChoice& choice, TPaletteProgress progress)
+    : choice_(choice),
       progress_(std::move(progress)),
-      shared_(FixedPaletteOf(kind, custom)),
+      shared_(FixedPaletteOf(choice)),
       store_(std::make_unique<TByteStore>()) {
-  if (kind == pkAdaptive) counts_.ClearList();
+  if (choice_.SharedByAllFrames()) StartCounting(counts_, choice_);
 }
 
 TPaletteReduction::~TPaletteReduction() = default;
-
-bool TPaletteReduction::SharedByAllFrames() const { return SharedFromCounts(kind_); }
 
 void TPaletteReduction::Add(std::unique_ptr<TSetOfBitmapsItem> item, const TBitmap* counted) {
   if (!item->Bitmap) item->Bitmap = std::make_unique<TMinGDIBitmap>();
@@ -329,7 +324,7 @@ void TPaletteReduction::Add(std::unique_ptr<TSetOfBitmapsItem> item, const TBitm
   TEntry entry;
   if (!SharedByAllFrames()) {
     std::optional<TMaxLogPalette> own;
-    if (PerFrame(kind_)) own = OwnPaletteOf(kind_, colors_, bitmap, item->Transparent != 0, counts_);
+    if (choice_.PerFrame()) own = OwnPaletteOf(choice_, bitmap, item->Transparent != 0, counts_);
     ReduceFrame(*item, own ? &*own : (shared_ ? &*shared_ : nullptr));
   } else {
     counts_.CountColors(counted != nullptr ? *counted : bitmap);
@@ -392,7 +387,7 @@ bool TPaletteReduction::Finish(TSetOfBitmaps& frames) {
     GiveBack(frames);
     return true;
   }
-  shared_ = ReducePalette(counts_, colors_, keep_, progress_);
+  shared_ = ReducePalette(counts_, choice_.Colors(), keep_, progress_);
   const TPalette palette = ToPalette(*shared_);
   TColorIndexCache indices(palette.Entries().data(), palette.Count());
   const int last = static_cast<int>(entries_.size()) - 1;
@@ -423,7 +418,7 @@ void TPaletteReduction::GiveBack(TSetOfBitmaps& frames) {
 std::size_t TPaletteReduction::HeldCount() const { return entries_.size(); }
 
 TMaxLogPalette TPaletteReduction::MakeSharedPalette() {
-  shared_ = ReducePalette(counts_, colors_, keep_, progress_);
+  shared_ = ReducePalette(counts_, choice_.Colors(), keep_, progress_);
   return *shared_;
 }
 

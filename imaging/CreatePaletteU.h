@@ -5,6 +5,7 @@
 #pragma once
 
 #include "imaging/ColorCounts.h"
+#include "imaging/PaletteChoice.h"
 #include "platform/Colors.h"
 #include "platform/Graphics.h"
 #include "platform/Messages.h"
@@ -20,14 +21,6 @@ class TByteStore;
 class TColorIndexCache;
 class TMinGDIBitmap;
 class TStream;
-
-// A logical palette of 256 entries in the layout the export wizard and the
-// palette editor keep (a version word, an entry count word, 256 entries).
-struct TMaxLogPalette {
-  std::uint16_t palVersion = 0x300;
-  std::uint16_t palNumEntries = 0;
-  std::array<TPaletteEntry, 256> palPalEntry{};
-};
 
 // One frame of an export.
 class TSetOfBitmapsItem {
@@ -61,19 +54,6 @@ using TSetOfBitmaps = std::vector<std::unique_ptr<TSetOfBitmapsItem>>;
 // One colour to be kept in a palette.
 struct TColorEntry {
   TColor Color = 0;
-};
-
-// Palette kinds.
-enum TPaletteKind : int {
-  pkBrowser1 = 1,
-  pkBrowser = 2,          // 7 x 6 x 6 colour cube
-  pkStandardVGA = 3,
-  pkGrayscale = 4,
-  pkOptimized = 5,        // bins over all frames
-  pkAdaptive = 6,         // colour list over all frames
-  pkCustom = 7,
-  pkOptimizedPerFrame = 8,
-  pkAdaptivePerFrame = 9,
 };
 
 // Where palette creation reports how far it is (position of total); an
@@ -119,12 +99,10 @@ TMaxLogPalette GrayscalePalette();
 TPalette ToPalette(const TMaxLogPalette& p);
 // The first pixel of colour (low 24 bits), scanning column by column.
 std::optional<TPoint> FindFirstInColumns(const TBitmap& bitmap, TColor color);
-// The palette of a fixed kind (custom only when given); none for the others.
-std::optional<TMaxLogPalette> FixedPaletteOf(int kind, TMaxLogPalette* custom);
-// The kinds whose palette is made from the colours of every frame, and
-// those that make each frame a palette of its own.
-bool SharedFromCounts(int kind);
-bool PerFrame(int kind);
+// The palette of a fixed choice (custom only when given); none for the others.
+std::optional<TMaxLogPalette> FixedPaletteOf(const TPaletteChoice& choice);
+// Empties the counts for counting as the choice counts: in bins or in a list.
+void StartCounting(TColorCounts& counts, const TPaletteChoice& choice);
 // The frame's transparent colour found again in its reduced bitmap, at the
 // first place (column by column) the old bitmap has it.
 void RefindTransparentColor(TSetOfBitmapsItem& item, std::optional<TPoint> at, TMinGDIBitmap& fresh);
@@ -143,14 +121,14 @@ void ReduceFrame(TSetOfBitmapsItem& item, const TMaxLogPalette* palette);
 // their rows), and each run is matched to the palette once.
 class TPaletteReduction {
  public:
-  // Kind, colours, custom palette and progress as CreatePaletteForBitmaps takes them.
-  TPaletteReduction(int kind, int colors, TMaxLogPalette* custom, TPaletteProgress progress = {});
+  // progress: where Finish and MakeSharedPalette report, as CreatePaletteForBitmaps does.
+  explicit TPaletteReduction(const TPaletteChoice& choice, TPaletteProgress progress = {});
   ~TPaletteReduction();
   TPaletteReduction(const TPaletteReduction&) = delete;
   TPaletteReduction& operator=(const TPaletteReduction&) = delete;
 
   // True for the kinds whose palette is made from the colours of every frame.
-  bool SharedByAllFrames() const;
+  bool SharedByAllFrames() const { return choice_.SharedByAllFrames(); }
   // Takes the next frame (24-bit). counted, when given, is the picture whose
   // colours count for the frame (a held frame may keep only a part of it).
   void Add(std::unique_ptr<TSetOfBitmapsItem> item, const TBitmap* counted = nullptr);
@@ -187,9 +165,7 @@ class TPaletteReduction {
   bool HandOn(TBitmap* whole, const std::function<void(std::unique_ptr<TSetOfBitmapsItem>, const TRect*)>& take);
   void ReduceHeld(TEntry& entry, TColorIndexCache& indices);
 
-  int kind_;
-  int colors_;
-  TMaxLogPalette* custom_;
+  TPaletteChoice choice_;
   TPaletteProgress progress_;
   std::optional<TMaxLogPalette> shared_;
   TColorCounts counts_;

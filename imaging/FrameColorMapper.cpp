@@ -12,8 +12,6 @@
 
 namespace {
 
-bool IsFixedKind(int kind) { return kind == pkBrowser1 || kind == pkBrowser || kind == pkStandardVGA || kind == pkGrayscale || kind == pkCustom; }
-
 // The first pixel (column by column) whose flag is set; flags hold one byte per pixel, rows of width.
 std::optional<TPoint> FirstFlaggedInColumns(const std::vector<std::uint8_t>& flags, int width, int height) {
   for (int x = 0; x < width; ++x)
@@ -75,8 +73,8 @@ std::unique_ptr<TFrameColorMapper::TTarget> TFrameColorMapper::TargetOf(TMaxLogP
   return target;
 }
 
-TFrameColorMapper::TFrameColorMapper(int kind, int colors, TMaxLogPalette* custom, bool keying)
-    : kind_(kind), colors_(colors), keying_(keying), shared_(FixedPaletteOf(kind, custom)) {
+TFrameColorMapper::TFrameColorMapper(const TPaletteChoice& choice, bool keying)
+    : choice_(choice), keying_(keying), shared_(FixedPaletteOf(choice)) {
   if (shared_) {
     sharedBase_ = shared_;
     sharedTarget_ = TargetOf(*shared_, keying_, true);
@@ -253,7 +251,7 @@ void TFrameColorMapper::SetSharedPalette(const TMaxLogPalette& palette) {
 TFrameColorMapper::TTarget* TFrameColorMapper::SharedTargetWithKey(TColor key) {
   key &= 0xFFFFFFu;
   if (!colorKeyTarget_ || colorKeyTarget_->colorKey != key) {
-    colorKeyTarget_ = TargetOf(*sharedBase_, false, IsFixedKind(kind_), key);
+    colorKeyTarget_ = TargetOf(*sharedBase_, false, choice_.Fixed(), key);
     placed_.reset();  // a new target may take an old one's address
   }
   return colorKeyTarget_.get();
@@ -298,7 +296,7 @@ bool TFrameColorMapper::KeepKeyed(TMinGDIBitmap& picture, const std::vector<std:
   // A fixed palette gains nothing from keying but runs of the key: the
   // keyed picture is kept only when it codes smaller.
   const int codeSize = CodeSizeOf(EntryCount(target.palette));
-  if (IsFixedKind(kind_) && CodedBytes(keyedIndices, codeSize) >= CodedBytes(indices, codeSize)) return false;
+  if (choice_.Fixed() && CodedBytes(keyedIndices, codeSize) >= CodedBytes(indices, codeSize)) return false;
   for (int y = 0; y < height; ++y)
     std::memcpy(picture.ScanLine(y), keyedIndices.data() + static_cast<std::size_t>(y) * rowBytes, rowBytes);
   return true;
@@ -320,14 +318,13 @@ void TFrameColorMapper::Map(TSetOfBitmapsItem& item, const std::vector<std::uint
 
   std::unique_ptr<TTarget> own;
   TTarget* target = sharedTarget_.get();
-  if (PerFrame(kind_)) {
-    if (kind_ == pkOptimizedPerFrame) counts_.SeedBins();
-    else counts_.ClearList();
+  if (choice_.PerFrame()) {
+    StartCounting(counts_, choice_);
     if (keying) CountShownPixels(old, *keyed);
     else counts_.CountColors(old);
     std::vector<TColorEntry> keep;
     if (colorKey) keep.push_back({*colorKey});
-    own = TargetOf(ReducePalette(counts_, colors_, keep, {}), keying, false, colorKey);
+    own = TargetOf(ReducePalette(counts_, choice_.Colors(), keep, {}), keying, false, colorKey);
     target = own.get();
   } else if (target != nullptr && colorKey) {
     target = SharedTargetWithKey(*colorKey);

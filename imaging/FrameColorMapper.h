@@ -2,6 +2,7 @@
 
 #include "imaging/ColorCounts.h"
 #include "imaging/CreatePaletteU.h"
+#include "imaging/PaletteChoice.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,10 +20,9 @@ class TMinGDIBitmap;
 // pixels only when its picture codes smaller with them than without.
 class TFrameColorMapper {
  public:
-  // Kind, colours and custom palette as CreatePaletteForBitmaps takes them;
   // keying: whether frames may come with keyed pixels (a fixed palette then
   // gives up a duplicate entry, or its least needed one, for the key).
-  TFrameColorMapper(int kind, int colors, TMaxLogPalette* custom, bool keying);
+  TFrameColorMapper(const TPaletteChoice& choice, bool keying);
   ~TFrameColorMapper();
   TFrameColorMapper(const TFrameColorMapper&) = delete;
   TFrameColorMapper& operator=(const TFrameColorMapper&) = delete;
@@ -61,8 +61,7 @@ class TFrameColorMapper {
   // True when the keyed pixels were given the key.
   bool KeepKeyed(TMinGDIBitmap& picture, const std::vector<std::uint8_t>& keyed, const TTarget& target) const;
 
-  int kind_;
-  int colors_;
+  TPaletteChoice choice_;
   bool keying_;
   std::optional<TMaxLogPalette> shared_;
   std::optional<TMaxLogPalette> sharedBase_;  // the shared palette as it was given

@@ -7,6 +7,7 @@
 #include "imaging/GifUnit.h"
 #include "imaging/JpgImg.h"
 #include "imaging/MinGDIBitmapU.h"
+#include "imaging/PaletteChoice.h"
 #include "imaging/resample.h"
 #include "imaging/utils.h"
 #include "platform/Numeric.h"
@@ -376,7 +377,7 @@ void DropCodedData(TGifSubImage& image) {
 
 TGifAssemblyOptions TExportEngine::GifOptions() const {
   TGifAssemblyOptions options;
-  options.LocalColorTables = UsesLocalColorTables(settings_.PaletteType);
+  options.Palette = PaletteChoiceOf(settings_, CustomPalette);
   options.ProgressWindow = ProgressWindow;
   options.LoopCount = scene_.LoopCount;
   options.CommentLines = scene_.ReservedSettings.GifComment();
@@ -566,14 +567,12 @@ class TFrameDeltas {
 bool TExportEngine::CreateReducedFrames() {
   frames_.clear();
   const bool sceneTransparent = scene_.TransparentBackground != 0;
-  const int kind = PaletteKindOfType(settings_.PaletteType);
-  const int colors = PaletteColorsOfType(settings_.PaletteType, settings_.NumberOfColors);
-  TMaxLogPalette* custom = kind == pkCustom ? &CustomPalette : nullptr;
+  const TPaletteChoice choice = PaletteChoiceOf(settings_, CustomPalette);
   // Every frame is mapped to the palette before the next one is compared
   // with what the viewer shows, so that the reductions decide on the
   // colours really shown: a pixel left as it is shows the palette's colour
   // drawn there before, never a colour only the rendered frames had.
-  TFrameColorMapper mapper(kind, colors, custom, settings_.RemoveIdenticalPixels());
+  TFrameColorMapper mapper(choice, settings_.RemoveIdenticalPixels());
   TReadback readback;
   TFrameReducer::TSink kept = [&](std::unique_ptr<TSetOfBitmapsItem> item) {
     // A transparent frame none of whose pixels has its colour shows no
@@ -614,7 +613,7 @@ bool TExportEngine::CreateReducedFrames() {
   // rendered, and held until the palette is made; the reductions then run
   // over the held frames. Cropping changes the size of the file, never its
   // colours.
-  TPaletteReduction holding(kind, colors, custom, ProgressToWindow(ProgressWindow));
+  TPaletteReduction holding(choice, ProgressToWindow(ProgressWindow));
   const bool shared = holding.SharedByAllFrames();
   TFrameDeltas deltas;
   RenderSteps([&](std::unique_ptr<TSetOfBitmapsItem> item, const TRect& changedWithin) {

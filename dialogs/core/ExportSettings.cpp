@@ -1,7 +1,7 @@
 #include "dialogs/core/ExportSettings.h"
 
-#include "imaging/CreatePaletteU.h"
 #include "imaging/JpgImg.h"
+#include "imaging/PaletteChoice.h"
 #include "imaging/utils.h"
 #include "platform/Numeric.h"
 #include "platform/SysUtils.h"
@@ -55,7 +55,10 @@ int AviFrameRateOfStepTime(int milliseconds) {
   return Round(100.0 / hundredths);
 }
 
-int PaletteKindOfType(int paletteType) {
+namespace {
+
+// The palette kind of an item of the palette choice.
+TPaletteKind PaletteKindOfType(int paletteType) {
   switch (paletteType) {
     case ptBrowser: return pkBrowser;
     case ptOptimized: return pkOptimized;
@@ -69,23 +72,15 @@ int PaletteKindOfType(int paletteType) {
   }
 }
 
-int PaletteColorsOfType(int paletteType, int numberOfColors) {
-  if (paletteType == ptStandardVGA || paletteType == ptCustom) return 256;
-  return numberOfColors;
+}  // namespace
+
+TPaletteChoice PaletteChoiceOf(const TExportSettings& settings, const TMaxLogPalette& custom) {
+  return TPaletteChoice(PaletteKindOfType(settings.PaletteType), settings.NumberOfColors, &custom);
 }
 
-bool UsesLocalColorTables(int paletteType) {
-  return paletteType == ptDifferentOptimized || paletteType == ptDifferentAdaptive;
-}
-
-std::string FixedColorCountText(int paletteType) {
-  switch (paletteType) {
-    case ptBrowser:
-    case ptGrayscale:
-    case ptCustom: return "256";
-    case ptStandardVGA: return "16";
-    default: return "";
-  }
+std::string FixedColorCountText(const TPaletteChoice& choice) {
+  if (!choice.Fixed()) return "";
+  return choice.Kind() == pkStandardVGA ? "16" : "256";
 }
 
 // ---- Estimates -------------------------------------------------------------------------------

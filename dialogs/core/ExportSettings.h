@@ -1,7 +1,7 @@
 // What the export wizard remembers between exports and the small rules it
 // applies to them: the format chosen by the export name's extension, the
 // output file names, the JPEG quality, the GIF delay and AVI frame rate of a
-// step time, the palette kind of each palette choice, the pixel and per-cent
+// step time, the palette choice of the settings, the pixel and per-cent
 // size link (shared with the size dialogs) and the texts of the size and
 // download-time estimates.
 #pragma once
@@ -10,6 +10,9 @@
 
 #include <cstdint>
 #include <string>
+
+class TPaletteChoice;
+struct TMaxLogPalette;
 
 // The export settings the main window keeps while the program runs (they are
 // not written to the registry). Each control of the wizard writes its own
@@ -74,17 +77,12 @@ int GifDelayOfStepTime(int milliseconds);
 // AVI frames per second: 100 when the step time is below 10 ms, else
 // round(100 / (step time div 10)).
 int AviFrameRateOfStepTime(int milliseconds);
-// The palette kind of CreatePaletteForBitmaps for a palette choice (any
-// unknown choice gives the adaptive kind).
-int PaletteKindOfType(int paletteType);
-// The number of colours the palette engine gets: 256 for the standard VGA
-// and custom kinds, the chosen number for every other one.
-int PaletteColorsOfType(int paletteType, int numberOfColors);
-// True for the two choices that give every frame its own colour table.
-bool UsesLocalColorTables(int paletteType);
+// The palette choice of the settings (any unknown palette type gives the
+// adaptive kind); the custom palette goes with the custom kind.
+TPaletteChoice PaletteChoiceOf(const TExportSettings& settings, const TMaxLogPalette& custom);
 // What the wizard shows in place of the colour count for the fixed
 // palettes ("256", or "16" for standard VGA); "" when the count is chosen.
-std::string FixedColorCountText(int paletteType);
+std::string FixedColorCountText(const TPaletteChoice& choice);
 
 // ---- Estimates ---------------------------------------------------------------------------
 

@@ -108,7 +108,7 @@ bool FramesFitGif(const TSetOfBitmaps& frames) {
 
 TGifAssembler::TGifAssembler(const TGifAssemblyOptions& options, const TSetOfBitmaps& frames)
     : options_(options), frameCount_(static_cast<int>(frames.size())), gif_(std::make_unique<TGifFile>()) {
-  gif_->SetDifferentPalettes(options.LocalColorTables);
+  gif_->SetDifferentPalettes(options.Palette.PerFrame());
   gif_->SetProgressWindow(options.ProgressWindow);
   // The screen is known before the first image is written.
   int width = 0, height = 0;
@@ -162,7 +162,7 @@ void TGifAssembler::SetAttributes(TGifSubImage& image, const TSetOfBitmapsItem& 
 }
 
 TWrittenImagePlanner::TWrittenImagePlanner(const TGifAssemblyOptions& options) {
-  gif_.SetDifferentPalettes(options.LocalColorTables);
+  gif_.SetDifferentPalettes(options.Palette.PerFrame());
 }
 
 std::shared_ptr<const TWrittenImage> TWrittenImagePlanner::Plan(const TGifSubImage& image,

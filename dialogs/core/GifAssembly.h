@@ -7,6 +7,7 @@
 #include "imaging/GifDecl.h"
 #include "imaging/GifUnit.h"
 #include "imaging/MinGDIBitmapU.h"
+#include "imaging/PaletteChoice.h"
 #include "platform/Messages.h"
 
 #include <cstdint>
@@ -23,7 +24,7 @@ class TExportProgress;
 extern const char* const SGifNeeds256Colors;  // "All images must be converted to 256 colors before saving as GIF."
 
 struct TGifAssemblyOptions {
-  bool LocalColorTables = false;   // each image gets its own colour table
+  TPaletteChoice Palette;          // a per-frame palette gives each image its own colour table
   HWND ProgressWindow = 0;         // receives the GIF's progress messages
   std::int32_t LoopCount = -1;     // the scene's: -1 endless, 0 play once
   std::vector<std::string> CommentLines;

@@ -239,7 +239,7 @@ TEST(PaletteCreation, ReleasedFramesAreRestoredAndReleasedAgain) {
 // ---- Frames one at a time ------------------------------------------------------------------
 
 TEST(PaletteReductionOneAtATime, EveryKindGivesWhatTheWholeListConversionGives) {
-  for (int kind : {pkBrowser, pkStandardVGA, pkGrayscale, pkOptimized, pkAdaptive, pkCustom, pkOptimizedPerFrame,
+  for (TPaletteKind kind : {pkBrowser, pkStandardVGA, pkGrayscale, pkOptimized, pkAdaptive, pkCustom, pkOptimizedPerFrame,
                    pkAdaptivePerFrame}) {
     SCOPED_TRACE("kind " + std::to_string(kind));
     TMaxLogPalette custom = GrayscalePalette();
@@ -248,7 +248,7 @@ TEST(PaletteReductionOneAtATime, EveryKindGivesWhatTheWholeListConversionGives) 
     AddVariedFrames(expected, 5);
     AddVariedFrames(given, 5);
     ASSERT_TRUE(CreatePaletteForBitmaps(kind, expected, 24, &custom));
-    TPaletteReduction reduction(kind, 24, &custom);
+    TPaletteReduction reduction(TPaletteChoice(kind, 24, &custom));
     EXPECT_EQ(reduction.SharedByAllFrames(), kind == pkOptimized || kind == pkAdaptive);
     for (auto& item : given) reduction.Add(std::move(item));
     if (reduction.SharedByAllFrames()) {
@@ -279,7 +279,7 @@ TEST(PaletteReductionOneAtATime, ACancelStopsAfterTheCurrentFrameAndGivesTheRest
   TSetOfBitmaps given, out;
   AddVariedFrames(given, 3);
   const std::string third = PixelsAndPalette(*given[2]->Bitmap);
-  TPaletteReduction reduction(pkOptimized, 64, nullptr, ProgressToWindow(window.Handle()));
+  TPaletteReduction reduction(TPaletteChoice(pkOptimized, 64), ProgressToWindow(window.Handle()));
   for (auto& item : given) reduction.Add(std::move(item));
   EXPECT_EQ(messages, 0);  // counting reports nothing while the frames come
   EXPECT_FALSE(reduction.Finish(out));

@@ -11,7 +11,7 @@ TEST(FrameMapping, FramesAtPlacesMappedBeforeGetTheIndicesAFreshMappingGives) {
   // Frames that overlap in the animation, whose colours change here and
   // there, with the palette and with a transparent colour in turn.
   const TMaxLogPalette palette = DistinctPalette(200);
-  TFrameColorMapper kept(pkAdaptive, 256, nullptr, false);
+  TFrameColorMapper kept(TPaletteChoice(pkAdaptive, 256), false);
   kept.SetSharedPalette(palette);
   for (int n = 0; n < 8; ++n) {
     SCOPED_TRACE("frame " + std::to_string(n));
@@ -30,7 +30,7 @@ TEST(FrameMapping, FramesAtPlacesMappedBeforeGetTheIndicesAFreshMappingGives) {
         item.Bitmap->SetTransparentColor(colourAt(0, 0));
       }
     }
-    TFrameColorMapper fresh(pkAdaptive, 256, nullptr, false);
+    TFrameColorMapper fresh(TPaletteChoice(pkAdaptive, 256), false);
     fresh.SetSharedPalette(palette);
     kept.Map(*frames[0], nullptr);
     fresh.Map(*frames[1], nullptr);

@@ -26,10 +26,10 @@ TEST(PaletteReductionOneAtATime, HeldFramesTakeLittleForRunsAndComeBackAsTheyCam
   });
   std::vector<std::string> before;
   for (const auto& item : given) before.push_back(PixelsAndPalette(*item->Bitmap));
-  TPaletteReduction banded(pkOptimized, 256, nullptr);
+  TPaletteReduction banded(TPaletteChoice(pkOptimized, 256));
   banded.Add(std::move(given.front()));
   EXPECT_LT(banded.HeldBytes(), 50 * 16);
-  TPaletteReduction reduction(pkAdaptive, 256, nullptr);
+  TPaletteReduction reduction(TPaletteChoice(pkAdaptive, 256));
   for (std::size_t f = 1; f < given.size(); ++f) reduction.Add(std::move(given[f]));
   banded.GiveBack(back);
   reduction.GiveBack(back);
@@ -78,7 +78,7 @@ TEST(PaletteReductionOneAtATime, FramesUnpackedOntoAWholePictureAreTheFramesHand
   TSetOfBitmaps given, reference;
   AddFramesAtPlaces(given);
   AddFramesAtPlaces(reference);
-  TPaletteReduction onto(pkAdaptive, 256, nullptr), own(pkAdaptive, 256, nullptr);
+  TPaletteReduction onto(TPaletteChoice(pkAdaptive, 256)), own(TPaletteChoice(pkAdaptive, 256));
   for (auto& item : given) onto.Add(std::move(item));
   for (auto& item : reference) own.Add(std::move(item));
   std::vector<std::unique_ptr<TSetOfBitmapsItem>> expected;

@@ -51,7 +51,7 @@ TEST_P(KeyEntry, OnlyTheKeyedPixelsTakeTheKeysEntryAndItNeverLiesPastTheTable) {
     item.Transparent = 1;
     item.Bitmap->SetTransparentColor(*c.colorKey);
   }
-  TFrameColorMapper mapper(pkAdaptive, 256, nullptr, true);
+  TFrameColorMapper mapper(TPaletteChoice(pkAdaptive, 256), true);
   mapper.SetSharedPalette(palette);
   mapper.Map(item, c.colorKey ? nullptr : &mask);
 

@@ -473,7 +473,7 @@ TEST_F(ExportScene, EveryPaletteTypeReducesToItsOwnColours) {
     // Background, red block and blue block (red and blue are one grey).
     EXPECT_EQ(used.size(), type == ptGrayscale ? 2u : 3u);
     for (TColor c : used) EXPECT_TRUE(InPaletteOf(type, c)) << std::hex << c;
-    for (TGifSubImage* image : images) EXPECT_EQ(image->HasLocalTable(), UsesLocalColorTables(type));
+    for (TGifSubImage* image : images) EXPECT_EQ(image->HasLocalTable(), type == ptDifferentOptimized || type == ptDifferentAdaptive);
   }
 }
 

@@ -489,7 +489,7 @@ std::vector<TKeptFrame> Reduced(const std::vector<std::unique_ptr<TBitmap>>& pic
   options.Shrink = c.shrink;
   options.RemoveIdenticalPixels = c.removePixels;
   options.RemoveIdenticalFrames = c.removeFrames;
-  TFrameColorMapper mapper(pkAdaptive, 256, nullptr, c.removePixels);
+  TFrameColorMapper mapper(TPaletteChoice(pkAdaptive, 256), c.removePixels);
   mapper.SetSharedPalette(BrowserPalette());
   std::vector<TKeptFrame> kept;
   TFrameReducer reducer(options, composition, w, h,

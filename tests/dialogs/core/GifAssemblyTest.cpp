@@ -146,7 +146,7 @@ TEST_F(GifAssembly, AnImageWithoutPixelsOfItsKeyTakesAnEntryNoPixelCarries) {
     frames.back()->Transparent = 1;
     frames.back()->Bitmap->SetTransparentColor(RGB(0, 250, 0));
   }
-  options.LocalColorTables = true;
+  options.Palette = TPaletteChoice(pkAdaptivePerFrame, 256);
   auto gif = ReadGif(Build());
   for (TGifSubImage* image : GifImages(*gif)) {
     const TByteArray2D& pixels = *image->Pixels();
@@ -158,7 +158,7 @@ TEST_F(GifAssembly, AnImageWithoutPixelsOfItsKeyTakesAnEntryNoPixelCarries) {
 TEST_F(GifAssembly, LocalColourTablesGiveEachImageItsOwn) {
   frames.push_back(IndexedItem(4, 4, {clWhite, clRed}, {{Point(0, 0), 1}}));
   frames.push_back(IndexedItem(4, 4, {clBlack, clLime}, {{Point(1, 1), 1}}));
-  options.LocalColorTables = true;
+  options.Palette = TPaletteChoice(pkAdaptivePerFrame, 256);
   auto gif = ReadGif(Build());
   const auto images = GifImages(*gif);
   ASSERT_EQ(images.size(), 2u);
