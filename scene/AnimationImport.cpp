@@ -286,10 +286,9 @@ void ImportGif(TAnimatedScene& scene, const std::string& fileName, int first, in
 // The memory check before a clip is taken whole; false when the user
 // chooses not to go on.
 bool EnoughMemoryForClip(TAnimatedScene& scene, const TBitmap& sample, int count) {
-  TMemoryStream bmp;
-  sample.SaveToStream(bmp);
-  const double needed = static_cast<double>(bmp.Size()) * (count - 1);
-  if (needed < 0 || needed <= static_cast<double>(System().PhysicalMemory())) return true;
+  // Each frame keeps its pixels once: that is what the clip takes.
+  const double needed = ImportedFramesBytes(sample, count);
+  if (needed <= static_cast<double>(System().PhysicalMemory())) return true;
   const std::string text = "Unsufficient memory to load AVI file. You need at least " +
                            FormatGrouped(needed / 1048576.0) +
                            " MB of RAM to load whole file.\rPlease try to load the file partially or add some "
