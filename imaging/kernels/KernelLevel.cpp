@@ -33,7 +33,8 @@ TKernelLevel ChooseLevelAtStart() {
 
 TKernelLevel HighestKernelLevel() {
 #if defined(__x86_64__) && !defined(GC_KERNELS_PLAIN_ONLY)
-  static const TKernelLevel highest = __builtin_cpu_supports("avx2") ? TKernelLevel::Avx2
+  static const TKernelLevel highest = __builtin_cpu_supports("avx512f") ? TKernelLevel::Avx512
+                                      : __builtin_cpu_supports("avx2") ? TKernelLevel::Avx2
                                       : __builtin_cpu_supports("sse2") ? TKernelLevel::Sse2
                                                                        : TKernelLevel::Plain;
   return highest;
@@ -58,6 +59,7 @@ const char* KernelLevelName(TKernelLevel level) {
   switch (level) {
     case TKernelLevel::Sse2: return "sse2";
     case TKernelLevel::Avx2: return "avx2";
+    case TKernelLevel::Avx512: return "avx512";
     default: return "plain";
   }
 }

@@ -7,7 +7,7 @@
 // family of kernels (a header of this folder) has a plain C++ version, the
 // reference, and may have versions for the others; a level without its own
 // version of a kernel uses the next lower level's.
-enum class TKernelLevel { Plain = 0, Sse2 = 1, Avx2 = 2 };
+enum class TKernelLevel { Plain = 0, Sse2 = 1, Avx2 = 2, Avx512 = 3 };
 
 namespace kernels::detail {
 // The level in use; -1 until first asked for.
@@ -16,7 +16,7 @@ TKernelLevel ChooseLevelAtStart();
 }  // namespace kernels::detail
 
 // The level the kernels run at: the highest the processor has, or the one
-// the environment variable GC_KERNELS names (plain, sse2, avx2; read once),
+// the environment variable GC_KERNELS names (plain, sse2, avx2, avx512; read once),
 // or the one last set.
 inline TKernelLevel ActiveKernelLevel() {
   const int level = kernels::detail::activeLevel.load(std::memory_order_relaxed);
@@ -29,5 +29,5 @@ TKernelLevel HighestKernelLevel();
 std::vector<TKernelLevel> AvailableKernelLevels();
 // Makes level the one in use; a level above HighestKernelLevel() gives the highest.
 void SetKernelLevel(TKernelLevel level);
-// "plain", "sse2", "avx2".
+// "plain", "sse2", "avx2", "avx512".
 const char* KernelLevelName(TKernelLevel level);

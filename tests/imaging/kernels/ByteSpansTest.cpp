@@ -2,6 +2,8 @@
 
 #include "KernelSweep.h"
 
+#include <algorithm>
+
 namespace {
 
 using ByteSpanKernels = KernelLevels;
@@ -61,8 +63,10 @@ TEST(KernelChoice, SetLevelIsTheActiveOneAndNoneAboveTheProcessors) {
   const TKernelLevel before = ActiveKernelLevel();
   SetKernelLevel(TKernelLevel::Plain);
   EXPECT_EQ(ActiveKernelLevel(), TKernelLevel::Plain);
-  SetKernelLevel(TKernelLevel::Avx2);
+  SetKernelLevel(TKernelLevel::Avx512);
   EXPECT_EQ(ActiveKernelLevel(), HighestKernelLevel());
+  SetKernelLevel(TKernelLevel::Sse2);
+  EXPECT_EQ(ActiveKernelLevel(), std::min(TKernelLevel::Sse2, HighestKernelLevel()));
   EXPECT_EQ(AvailableKernelLevels().back(), HighestKernelLevel());
   SetKernelLevel(before);
 }
