@@ -7,6 +7,14 @@
 // family of kernels (a header of this folder) has a plain C++ version, the
 // reference, and may have versions for the others; a level without its own
 // version of a kernel uses the next lower level's.
+//
+// A level's file is built with that level's compiler flags, so an inline
+// function or template it instantiates may be compiled with instructions
+// that another level's processor lacks, and the linker keeps one copy for
+// the whole program. Code shared between levels' files is therefore a
+// template on the level (NearestColourLoops.h) or in an unnamed namespace
+// (ResamplingParts.h), and those files use no standard-library templates
+// that are not compiled away.
 enum class TKernelLevel { Plain = 0, Sse2 = 1, Avx2 = 2, Avx512 = 3 };
 
 namespace kernels::detail {
