@@ -1,12 +1,11 @@
 #include "imaging/GifDecl.h"
 
+#include "imaging/kernels/ByteSpans.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 // ---- TByteBuffer -------------------------------------------------------------------------------
 
@@ -126,23 +125,6 @@ void TEncodedBytes::Finish(std::uint32_t endCode, int width, TByteBuffer& target
 
 namespace {
 
-// How many of the first `limit` pixels equal value (modulo the mask), eight
-// at a time.
-std::int64_t RunOf(const std::uint8_t* pixels, std::int64_t limit, std::uint8_t value, std::uint8_t mask) {
-  static_assert(std::endian::native == std::endian::little);
-  constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
-  const std::uint64_t wanted = kEveryByte * value, masked = kEveryByte * mask;
-  std::int64_t n = 0;
-  for (; n + 8 <= limit; n += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, pixels + n, 8);
-    const std::uint64_t differing = (word & masked) ^ wanted;
-    if (differing != 0) return n + std::countr_zero(differing) / 8;
-  }
-  while (n < limit && (pixels[n] & mask) == value) ++n;
-  return n;
-}
-
 // The codes of the strings that repeat one pixel value. LZW adds a string
 // one pixel longer than a string it has, so the runs of a value come in
 // order: one pixel (the root code), two, three... The codes of the runs of
@@ -161,7 +143,7 @@ class TRunCodes {
   int Walk(TCodeTable& table, const std::uint8_t* pixels, std::int64_t left, int value, std::uint8_t mask,
            std::int64_t& steps) {
     std::vector<std::uint16_t>& codes = longer_[static_cast<std::size_t>(value)];
-    steps = RunOf(pixels, std::min<std::int64_t>(left, static_cast<std::int64_t>(codes.size())), static_cast<std::uint8_t>(value), mask);
+    steps = kernels::RunLength(pixels, std::min<std::int64_t>(left, static_cast<std::int64_t>(codes.size())), static_cast<std::uint8_t>(value), mask);
     int code = steps == 0 ? value : codes[static_cast<std::size_t>(steps - 1)];
     // Past the runs learned: the table may have longer ones.
     while (steps == static_cast<std::int64_t>(codes.size()) && steps < left && (pixels[steps] & mask) == value) {
@@ -178,42 +160,11 @@ class TRunCodes {
   std::array<std::vector<std::uint16_t>, 256> longer_;  // per value: the runs of 2 pixels and longer learned
 };
 
-// Runs of at least this many pixels are coded along the run's strings;
-// shorter ones are searched as any string (a photograph's pixels repeat by
-// chance).
-constexpr std::int64_t kLongRun = 5;
-
-// Whether the kLongRun pixels from i on are equal (modulo the mask).
-bool LongRunAt(const std::uint8_t* pixels, std::int64_t i, std::int64_t count, std::uint8_t mask) {
-  if (count - i < kLongRun) return false;
-  for (std::int64_t k = 1; k < kLongRun; ++k)
-    if (((pixels[i + k] ^ pixels[i]) & mask) != 0) return false;
-  return true;
-}
-
-// Where the first long run at or after from begins; count when there is
-// none. Sixteen places are tested at a time: each string's start then
-// costs only a comparison with the place found.
-std::int64_t NextLongRun(const std::uint8_t* pixels, std::int64_t from, std::int64_t count, std::uint8_t mask) {
-  std::int64_t i = from;
-#if defined(__SSE2__)
-  static_assert(kLongRun == 5);
-  const __m128i masked = _mm_set1_epi8(static_cast<char>(mask));
-  const auto at = [&](std::int64_t k) {
-    return _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + k)), masked);
-  };
-  for (; i + 16 + kLongRun - 1 <= count; i += 16) {
-    const __m128i p0 = at(i), p1 = at(i + 1), p2 = at(i + 2), p3 = at(i + 3), p4 = at(i + 4);
-    const __m128i equal = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(p0, p1), _mm_cmpeq_epi8(p1, p2)),
-                                        _mm_and_si128(_mm_cmpeq_epi8(p2, p3), _mm_cmpeq_epi8(p3, p4)));
-    const auto found = static_cast<unsigned>(_mm_movemask_epi8(equal));
-    if (found != 0) return i + std::countr_zero(found);
-  }
-#endif
-  for (; i + kLongRun <= count; ++i)
-    if (LongRunAt(pixels, i, count, mask)) return i;
-  return count;
-}
+// Runs of at least kernels::kLongRun pixels are coded along the run's
+// strings; shorter ones are searched as any string (a photograph's pixels
+// repeat by chance).
+using kernels::LongRunAt;
+using kernels::NextLongRun;
 
 // Whether long runs make up a good part of the pixels, judged from up to
 // sixteen stretches spread over them.
@@ -224,7 +175,7 @@ bool ManyLongRuns(const std::uint8_t* pixels, std::int64_t count, std::uint8_t m
   for (std::int64_t from = 0; from < count; from += step) {
     const std::int64_t end = std::min(count, from + kStretch);
     for (std::int64_t i = NextLongRun(pixels, from, end, mask); i < end;) {
-      const std::int64_t run = 1 + RunOf(pixels + i + 1, end - i - 1, pixels[i] & mask, mask);
+      const std::int64_t run = 1 + kernels::RunLength(pixels + i + 1, end - i - 1, pixels[i] & mask, mask);
       inRuns += run;
       i = NextLongRun(pixels, i + run, end, mask);
     }

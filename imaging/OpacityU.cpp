@@ -1,5 +1,7 @@
 #include "imaging/OpacityU.h"
 
+#include "imaging/kernels/RowBlending.h"
+
 #include "platform/Graphics.h"
 #include "platform/Numeric.h"
 
@@ -40,27 +42,6 @@ TRect CoveredArea(int left, int top, int width, int height, const TBitmap& targe
   area.Right = clampInt(std::min<std::int64_t>(static_cast<std::int64_t>(left) + width, target.Width()));
   area.Bottom = clampInt(std::min<std::int64_t>(static_cast<std::int64_t>(top) + height, target.Height()));
   return area;
-}
-
-// t + MulDiv(p - t, coverage, 255) for every byte, halves away from zero:
-// coverage 0 keeps t and 255 gives p. The part toward p and the part away
-// from it are worked out alike (one of them is 0) in 16 bits: |p - t| *
-// coverage + 127 stays below 65536, and below that n / 255 is
-// ((n * 0x8081) >> 16) >> 7. Plain arithmetic that the compiler turns into
-// vector code.
-__attribute__((optimize("tree-vectorize"))) void BlendRow(std::uint8_t* __restrict t,
-                                                         const std::uint8_t* __restrict p,
-                                                         const std::uint8_t* __restrict coverage, int n) {
-  auto div255 = [](std::uint16_t v) {
-    return static_cast<std::uint16_t>(static_cast<std::uint16_t>((static_cast<std::uint32_t>(v) * 0x8081u) >> 16) >> 7);
-  };
-  for (int i = 0; i < n; ++i) {
-    const std::uint16_t up = p[i] > t[i] ? static_cast<std::uint16_t>(p[i] - t[i]) : 0;
-    const std::uint16_t down = t[i] > p[i] ? static_cast<std::uint16_t>(t[i] - p[i]) : 0;
-    const std::uint16_t toward = div255(static_cast<std::uint16_t>(up * coverage[i] + 127));
-    const std::uint16_t away = div255(static_cast<std::uint16_t>(down * coverage[i] + 127));
-    t[i] = static_cast<std::uint8_t>(t[i] + toward - away);
-  }
 }
 
 }  // namespace
@@ -114,7 +95,7 @@ void DrawColorThroughMask(TColor color, int opacity, const TBitmap& mask, int le
       const std::uint8_t coverage = coverageOf[mr[3 * i + 2]];
       for (int c = 0; c < 3; ++c) coverageBytes[3 * static_cast<std::size_t>(i) + c] = coverage;
     }
-    BlendRow(target.ScanLine(y) + 3 * static_cast<std::int64_t>(area.Left), paintBytes.data(),
+    kernels::BlendRow(target.ScanLine(y) + 3 * static_cast<std::int64_t>(area.Left), paintBytes.data(),
              coverageBytes.data(), 3 * width);
   }
 }

@@ -1,5 +1,7 @@
 #include "imaging/resample.h"
 
+#include "imaging/kernels/Resampling.h"
+
 #include "platform/Graphics.h"
 #include "platform/Numeric.h"
 
@@ -12,15 +14,6 @@
 #include <numbers>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-// Processors with 256-bit vectors get kernels of their own, chosen when the
-// program runs; they add the same integers and give the same bytes.
-#if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__)
-#define GC_RESAMPLE_WIDE 1
-#include <immintrin.h>
-#endif
 
 float SincValue(float x) {
   if (x == 0.0f) return 1.0f;
@@ -247,256 +240,44 @@ class PaddedRow {
   std::vector<std::uint8_t> bytes_;
 };
 
-// The work image between the passes keeps 7 fraction bits per channel (in
-// 16-bit words, clamped to 0 .. 255 like a byte). Rounded to whole bytes,
-// the few work pixels that fixed-point and float sums round apart add up
-// along a column, and a result could land 2 levels from a float resampler's;
-// with the fraction kept it stays within 1 level.
-constexpr int kWorkBits = 7;
-constexpr std::int16_t kWorkMax = 255 << kWorkBits;
+// The work image between the passes keeps kernels::kWorkBits fraction bits
+// per channel (in 16-bit words, clamped to 0 .. 255 like a byte). Rounded to
+// whole bytes, the few work pixels that fixed-point and float sums round
+// apart add up along a column, and a result could land 2 levels from a float
+// resampler's; with the fraction kept it stays within 1 level.
 
-// One row of the horizontal pass, target columns xBegin .. xEnd - 1: out
-// (the whole work row) receives their pixels of three work words, and one
-// word of slack after them (each pixel is stored as 4 words, the next one
-// overwriting the fourth).
-void ResampleRowBaseline(const std::uint8_t* padded, const AxisWeights& columns, int xBegin, int xEnd, std::int16_t* out) {
-  // From the weights' fraction bits to the work's, rounding to nearest
-  // (a filter weighted with fewer bits than the work has is shifted up).
-  const int down = std::max(columns.bits - kWorkBits, 0), up = std::max(kWorkBits - columns.bits, 0);
-  const std::int32_t half = down > 0 ? 1 << (down - 1) : 0;
-#if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128(), top = _mm_set1_epi16(kWorkMax);
-  const __m128i downCount = _mm_cvtsi32_si128(down), upCount = _mm_cvtsi32_si128(up);
-  for (int x = xBegin; x < xEnd; ++x) {
-    const std::uint8_t* p = padded + 3 * (columns.first[x] - columns.lowest);
-    const std::int32_t* w = &columns.pairs[columns.pairBegin[x]];
-    __m128i sum = _mm_set1_epi32(half);
-    for (int m = 0, n = columns.PairCount(x); m < n; ++m, p += 6) {
-      // Bytes b0 g0 r0 b1 g1 r1 as words, paired channel by channel: b0 b1 g0 g1 r0 r1.
-      const __m128i words = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
-      const __m128i pairs = _mm_unpacklo_epi16(words, _mm_srli_si128(words, 6));
-      sum = _mm_add_epi32(sum, _mm_madd_epi16(pairs, _mm_set1_epi32(w[m])));
-    }
-    const __m128i scaled = _mm_sll_epi32(_mm_sra_epi32(sum, downCount), upCount);
-    const __m128i clamped = _mm_min_epi16(_mm_max_epi16(_mm_packs_epi32(scaled, zero), zero), top);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 3 * x), clamped);
+// The weights of an axis as the kernels read them.
+kernels::TAxisTaps TapsOf(const AxisWeights& axis) {
+  kernels::TAxisTaps taps;
+  taps.bits = axis.bits;
+  taps.first = axis.first.data();
+  taps.lowest = axis.lowest;
+  taps.pairBegin = axis.pairBegin.data();
+  taps.pairs = axis.pairs.data();
+  if (!axis.sideBySide.empty()) {
+    taps.sideBySideBegin = axis.sideBySideBegin.data();
+    taps.sideBySide = axis.sideBySide.data();
   }
-#else
-  for (int x = xBegin; x < xEnd; ++x) {
-    const std::uint8_t* p = padded + 3 * (columns.first[x] - columns.lowest);
-    const std::int32_t* w = &columns.pairs[columns.pairBegin[x]];
-    std::int32_t sum[3] = {half, half, half};
-    for (int m = 0, n = columns.PairCount(x); m < n; ++m, p += 6) {
-      const std::int32_t w0 = static_cast<std::int16_t>(w[m] & 0xFFFF), w1 = static_cast<std::int16_t>(w[m] >> 16);
-      for (int c = 0; c < 3; ++c) sum[c] += w0 * p[c] + w1 * p[3 + c];
-    }
-    for (int c = 0; c < 3; ++c)
-      out[3 * x + c] = static_cast<std::int16_t>(std::clamp<std::int32_t>((sum[c] >> down) * (1 << up), 0, kWorkMax));
-  }
-#endif
+  return taps;
 }
 
-// ---- The vertical pass -------------------------------------------------------------------------------
-
-// One target row from the work rows of its window, over channels from ..
-// count - 1 (count a multiple of 16; the work rows and out have that many).
-void ResampleColumnsBaseline(const std::int16_t* const* lines, const std::int32_t* w, int pairCount, int bits,
-                             std::size_t from, std::size_t count, std::uint8_t* out) {
-  const int shift = bits + kWorkBits;
-  const std::int32_t half = 1 << (shift - 1);
-#if defined(__SSE2__)
-  const __m128i shiftCount = _mm_cvtsi32_si128(shift);
-  for (std::size_t i = from; i < count; i += 16) {
-    __m128i s0 = _mm_set1_epi32(half), s1 = s0, s2 = s0, s3 = s0;
-    for (int m = 0; m < pairCount; ++m) {
-      const auto* a = reinterpret_cast<const __m128i*>(lines[2 * m] + i);
-      const auto* b = reinterpret_cast<const __m128i*>(lines[2 * m + 1] + i);
-      const __m128i a0 = _mm_loadu_si128(a), a1 = _mm_loadu_si128(a + 1);
-      const __m128i b0 = _mm_loadu_si128(b), b1 = _mm_loadu_si128(b + 1);
-      const __m128i weights = _mm_set1_epi32(w[m]);
-      // Channel k of both lines side by side: a0 b0 a1 b1 ...
-      s0 = _mm_add_epi32(s0, _mm_madd_epi16(_mm_unpacklo_epi16(a0, b0), weights));
-      s1 = _mm_add_epi32(s1, _mm_madd_epi16(_mm_unpackhi_epi16(a0, b0), weights));
-      s2 = _mm_add_epi32(s2, _mm_madd_epi16(_mm_unpacklo_epi16(a1, b1), weights));
-      s3 = _mm_add_epi32(s3, _mm_madd_epi16(_mm_unpackhi_epi16(a1, b1), weights));
-    }
-    const __m128i first = _mm_packs_epi32(_mm_sra_epi32(s0, shiftCount), _mm_sra_epi32(s1, shiftCount));
-    const __m128i second = _mm_packs_epi32(_mm_sra_epi32(s2, shiftCount), _mm_sra_epi32(s3, shiftCount));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(first, second));
-  }
-#else
-  for (std::size_t i = from; i < count; ++i) {
-    std::int32_t sum = half;
-    for (int m = 0; m < pairCount; ++m) {
-      const std::int32_t w0 = static_cast<std::int16_t>(w[m] & 0xFFFF), w1 = static_cast<std::int16_t>(w[m] >> 16);
-      sum += w0 * lines[2 * m][i] + w1 * lines[2 * m + 1][i];
-    }
-    out[i] = static_cast<std::uint8_t>(std::clamp(sum >> shift, 0, 255));
-  }
-#endif
+// The horizontal pass reads the side-by-side table where the kernels in use gain by it.
+void PrepareColumns(AxisWeights& columns) {
+  if (kernels::ResamplingKernels().readsSideBySide) BuildSideBySide(columns);
 }
-
-// ---- Kernels for 256-bit vectors ----------------------------------------------------------------------
-
-bool wideVectorsAllowed = true;
-
-#if defined(GC_RESAMPLE_WIDE)
-
-bool UseWideVectors() {
-  static const bool present = __builtin_cpu_supports("avx2") != 0;
-  return present && wideVectorsAllowed;
-}
-
-// The pair of weights at w in all four 32-bit lanes, straight from memory
-// (a broadcast load keeps the shuffle unit free for the pixels).
-__attribute__((target("avx2"))) inline __m128i BroadcastPair(const std::int32_t* w) {
-  return _mm_castps_si128(_mm_broadcast_ss(reinterpret_cast<const float*>(w)));
-}
-
-// Bytes of four pixels p0 .. p3 as the words of two pairs of taps, channel
-// by channel: b0 b1 g0 g1 r0 r1 for the first two, b2 b3 g2 g3 r2 r3 for the
-// last two (the fourth 32-bit lane stays zero).
-__attribute__((target("avx2"))) inline __m128i FirstTwoTaps(__m128i bytes) {
-  return _mm_shuffle_epi8(bytes, _mm_setr_epi8(0, -1, 3, -1, 1, -1, 4, -1, 2, -1, 5, -1, -1, -1, -1, -1));
-}
-__attribute__((target("avx2"))) inline __m128i LastTwoTaps(__m128i bytes) {
-  return _mm_shuffle_epi8(bytes, _mm_setr_epi8(6, -1, 9, -1, 7, -1, 10, -1, 8, -1, 11, -1, -1, -1, -1, -1));
-}
-__attribute__((target("avx2"))) inline __m256i FirstTwoTaps(__m256i bytes) {
-  return _mm256_shuffle_epi8(bytes, _mm256_setr_epi8(0, -1, 3, -1, 1, -1, 4, -1, 2, -1, 5, -1, -1, -1, -1, -1, 0, -1,
-                                                     3, -1, 1, -1, 4, -1, 2, -1, 5, -1, -1, -1, -1, -1));
-}
-__attribute__((target("avx2"))) inline __m256i LastTwoTaps(__m256i bytes) {
-  return _mm256_shuffle_epi8(bytes, _mm256_setr_epi8(6, -1, 9, -1, 7, -1, 10, -1, 8, -1, 11, -1, -1, -1, -1, -1, 6,
-                                                     -1, 9, -1, 7, -1, 10, -1, 8, -1, 11, -1, -1, -1, -1, -1));
-}
-
-// ResampleRowBaseline four taps at a time (one 16-byte load holds them, read
-// 4 bytes past them as the rows' slack allows) and, where the axis has its
-// side-by-side table, two target pixels at a time in the two 128-bit halves.
-__attribute__((target("avx2"))) void ResampleRowWide(const std::uint8_t* padded, const AxisWeights& columns,
-                                                     int xBegin, int xEnd, std::int16_t* out) {
-  const int down = std::max(columns.bits - kWorkBits, 0), up = std::max(kWorkBits - columns.bits, 0);
-  const std::int32_t half = down > 0 ? 1 << (down - 1) : 0;
-  const __m128i downCount = _mm_cvtsi32_si128(down), upCount = _mm_cvtsi32_si128(up);
-  // Held apart from columns: the stores below may alias anything, so its members would be read again per pixel.
-  const std::int64_t* first = columns.first.data();
-  const std::int64_t lowest = columns.lowest;
-  int x = xBegin;
-  if (!columns.sideBySide.empty()) {
-    const std::int32_t* begin = columns.sideBySideBegin.data();
-    const auto* table = reinterpret_cast<const __m256i*>(columns.sideBySide.data());
-    const __m256i zero = _mm256_setzero_si256(), top = _mm256_set1_epi16(kWorkMax), start = _mm256_set1_epi32(half);
-    for (; x + 1 < xEnd; x += 2) {
-      const std::uint8_t* p = padded + 3 * (first[x] - lowest);
-      const std::uint8_t* q = padded + 3 * (first[x + 1] - lowest);
-      const __m256i* w = table + begin[x];
-      const __m256i* const end = table + begin[x + 1];
-      __m256i sum = start, other = zero;
-      for (; w + 2 <= end; w += 2, p += 12, q += 12) {
-        const __m256i bytes = _mm256_inserti128_si256(
-            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), 1);
-        sum = _mm256_add_epi32(sum, _mm256_madd_epi16(FirstTwoTaps(bytes), _mm256_loadu_si256(w)));
-        other = _mm256_add_epi32(other, _mm256_madd_epi16(LastTwoTaps(bytes), _mm256_loadu_si256(w + 1)));
-      }
-      if (w < end) {
-        const __m256i bytes = _mm256_inserti128_si256(
-            _mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))),
-            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q)), 1);
-        sum = _mm256_add_epi32(sum, _mm256_madd_epi16(FirstTwoTaps(bytes), _mm256_loadu_si256(w)));
-      }
-      sum = _mm256_add_epi32(sum, other);
-      const __m256i scaled = _mm256_sll_epi32(_mm256_sra_epi32(sum, downCount), upCount);
-      const __m256i clamped = _mm256_min_epi16(_mm256_max_epi16(_mm256_packs_epi32(scaled, zero), zero), top);
-      // Pixel x first: its fourth word is the first channel of x + 1, stored next.
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 3 * x), _mm256_castsi256_si128(clamped));
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 3 * x + 3), _mm256_extracti128_si256(clamped, 1));
-    }
-  }
-  const std::int32_t* pairBegin = columns.pairBegin.data();
-  const std::int32_t* pairs = columns.pairs.data();
-  const __m128i zero = _mm_setzero_si128(), top = _mm_set1_epi16(kWorkMax), start = _mm_set1_epi32(half);
-  for (; x < xEnd; ++x) {
-    const std::uint8_t* p = padded + 3 * (first[x] - lowest);
-    const std::int32_t* w = pairs + pairBegin[x];
-    const std::int32_t* const end = pairs + pairBegin[x + 1];
-    __m128i sum = start, other = zero;
-    for (; w + 2 <= end; w += 2, p += 12) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-      sum = _mm_add_epi32(sum, _mm_madd_epi16(FirstTwoTaps(bytes), BroadcastPair(w)));
-      other = _mm_add_epi32(other, _mm_madd_epi16(LastTwoTaps(bytes), BroadcastPair(w + 1)));
-    }
-    if (w < end) {
-      const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
-      sum = _mm_add_epi32(sum, _mm_madd_epi16(FirstTwoTaps(bytes), BroadcastPair(w)));
-    }
-    sum = _mm_add_epi32(sum, other);
-    const __m128i scaled = _mm_sll_epi32(_mm_sra_epi32(sum, downCount), upCount);
-    const __m128i clamped = _mm_min_epi16(_mm_max_epi16(_mm_packs_epi32(scaled, zero), zero), top);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 3 * x), clamped);
-  }
-}
-
-// ResampleColumnsBaseline 32 channels at a time; a last block of 16 goes to it.
-__attribute__((target("avx2"))) void ResampleColumnsWide(const std::int16_t* const* lines, const std::int32_t* w,
-                                                         int pairCount, int bits, std::size_t count,
-                                                         std::uint8_t* out) {
-  const int shift = bits + kWorkBits;
-  const __m128i shiftCount = _mm_cvtsi32_si128(shift);
-  std::size_t i = 0;
-  for (; i + 32 <= count; i += 32) {
-    __m256i s0 = _mm256_set1_epi32(1 << (shift - 1)), s1 = s0, s2 = s0, s3 = s0;
-    for (int m = 0; m < pairCount; ++m) {
-      const auto* a = reinterpret_cast<const __m256i*>(lines[2 * m] + i);
-      const auto* b = reinterpret_cast<const __m256i*>(lines[2 * m + 1] + i);
-      const __m256i a0 = _mm256_loadu_si256(a), a1 = _mm256_loadu_si256(a + 1);
-      const __m256i b0 = _mm256_loadu_si256(b), b1 = _mm256_loadu_si256(b + 1);
-      const __m256i weights = _mm256_set1_epi32(w[m]);
-      // Within each 128-bit half, channel k of both lines side by side.
-      s0 = _mm256_add_epi32(s0, _mm256_madd_epi16(_mm256_unpacklo_epi16(a0, b0), weights));
-      s1 = _mm256_add_epi32(s1, _mm256_madd_epi16(_mm256_unpackhi_epi16(a0, b0), weights));
-      s2 = _mm256_add_epi32(s2, _mm256_madd_epi16(_mm256_unpacklo_epi16(a1, b1), weights));
-      s3 = _mm256_add_epi32(s3, _mm256_madd_epi16(_mm256_unpackhi_epi16(a1, b1), weights));
-    }
-    // Packing within the halves puts channels 0-7 16-23 8-15 24-31 in order of 8-byte quarters.
-    const __m256i first = _mm256_packs_epi32(_mm256_sra_epi32(s0, shiftCount), _mm256_sra_epi32(s1, shiftCount));
-    const __m256i second = _mm256_packs_epi32(_mm256_sra_epi32(s2, shiftCount), _mm256_sra_epi32(s3, shiftCount));
-    const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(first, second), 0xD8);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), bytes);
-  }
-  if (i < count) ResampleColumnsBaseline(lines, w, pairCount, bits, i, count, out);
-}
-
-#else
-
-bool UseWideVectors() { return false; }
-
-#endif
 
 void ResampleRow(const std::uint8_t* padded, const AxisWeights& columns, int xBegin, int xEnd, std::int16_t* out) {
-#if defined(GC_RESAMPLE_WIDE)
-  if (UseWideVectors()) return ResampleRowWide(padded, columns, xBegin, xEnd, out);
-#endif
-  ResampleRowBaseline(padded, columns, xBegin, xEnd, out);
+  kernels::ResamplingKernels().ResampleRow(padded, TapsOf(columns), xBegin, xEnd, out);
 }
 
 // One target row from the work rows of its window, over `count` channels (a
 // multiple of 16; the work rows and out have that many).
 void ResampleColumns(const std::int16_t* const* lines, const std::int32_t* w, int pairCount, int bits,
                      std::size_t count, std::uint8_t* out) {
-#if defined(GC_RESAMPLE_WIDE)
-  if (UseWideVectors()) return ResampleColumnsWide(lines, w, pairCount, bits, count, out);
-#endif
-  ResampleColumnsBaseline(lines, w, pairCount, bits, 0, count, out);
+  kernels::ResamplingKernels().ResampleColumns(lines, w, pairCount, bits, 0, count, out);
 }
 
 }  // namespace
-
-bool SetResampleWideVectors(bool allowed) {
-  wideVectorsAllowed = allowed;
-  return UseWideVectors();
-}
 
 namespace {
 
@@ -600,7 +381,7 @@ void ResampleBitmap(const TBitmap& source, TBitmap& target, TResampleFilter filt
   if (!(support >= 0.0f)) support = 0.0f;  // also NaN
   support = std::min(support, kMaxSupport);
   AxisWeights columns = ComputeAxisWeights(targetWidth, sourceWidth, filter, support);
-  if (UseWideVectors()) BuildSideBySide(columns);
+  PrepareColumns(columns);
   const AxisWeights rows = ComputeAxisWeights(targetHeight, sourceHeight, filter, support);
   std::unique_ptr<KeyKeeper> keeper;
   if (keepKey) keeper = std::make_unique<KeyKeeper>(*src, targetWidth, targetHeight, keyColor & 0xFFFFFFu);
@@ -615,10 +396,12 @@ void ResampleBitmapDefault(const TBitmap& source, TBitmap& target, bool keepKey,
 
 namespace {
 
+using TSpan = kernels::TPixelSpan;  // first and last, inclusive
+
 // The source indices (folded) each target position of an axis reads: a
 // hull from the lowest to the highest.
-std::vector<std::pair<int, int>> FoldedReach(const AxisWeights& axis, int sourceSize) {
-  std::vector<std::pair<int, int>> reach(axis.first.size());
+std::vector<TSpan> FoldedReach(const AxisWeights& axis, int sourceSize) {
+  std::vector<TSpan> reach(axis.first.size());
   for (std::size_t i = 0; i < axis.first.size(); ++i) {
     int low = sourceSize, high = -1;
     const std::int64_t taps = 2 * static_cast<std::int64_t>(axis.PairCount(static_cast<int>(i)));
@@ -636,9 +419,8 @@ std::vector<std::pair<int, int>> FoldedReach(const AxisWeights& axis, int source
 // reach holds it, widened so that the firsts and the lasts never fall as
 // the index grows: the hull [first of a, last of b] then holds every
 // position that reaches a source span a .. b.
-std::vector<std::pair<int, int>> PositionsReaching(const std::vector<std::pair<int, int>>& reach, int sourceSize) {
-  std::vector<std::pair<int, int>> positions(static_cast<std::size_t>(sourceSize),
-                                             {static_cast<int>(reach.size()), -1});
+std::vector<TSpan> PositionsReaching(const std::vector<TSpan>& reach, int sourceSize) {
+  std::vector<TSpan> positions(static_cast<std::size_t>(sourceSize), {static_cast<int>(reach.size()), -1});
   for (int i = 0; i < static_cast<int>(reach.size()); ++i)
     for (int j = reach[static_cast<std::size_t>(i)].first; j <= reach[static_cast<std::size_t>(i)].second; ++j) {
       auto& p = positions[static_cast<std::size_t>(j)];
@@ -653,83 +435,15 @@ std::vector<std::pair<int, int>> PositionsReaching(const std::vector<std::pair<i
   return positions;
 }
 
-using TSpan = std::pair<int, int>;  // first and last, inclusive
-
-// Two changes this close together (in source pixels) are scaled again as one.
-constexpr int kJoinedGap = 16;
-
 // The vertical pass is done again in blocks of this many channels (its
 // SIMD width), so each work row notes its changed channels per block.
 constexpr std::size_t kBlockChannels = 16;
 
-// Adds the pixels holding bytes firstByte .. lastByte (scanned from left to
-// right) to spans, joined with the last span when it is close enough.
-inline void AddDifference(std::vector<TSpan>& spans, std::size_t firstByte, std::size_t lastByte) {
-  const int first = static_cast<int>(firstByte / 3), last = static_cast<int>(lastByte / 3);
-  if (!spans.empty() && first - spans.back().second <= kJoinedGap) {
-    spans.back().second = std::max(spans.back().second, last);
-  } else {
-    spans.push_back({first, last});
-  }
-}
-
-// Adds the bytes at + i of a block whose bit i of differ is set (none when 0).
-inline void AddDifferingBits(std::vector<TSpan>& spans, std::size_t at, std::uint32_t differ) {
-  if (differ != 0)
-    AddDifference(spans, at + static_cast<std::size_t>(std::countr_zero(differ)),
-                  at + static_cast<std::size_t>(std::bit_width(differ)) - 1);
-}
-
-// DifferingSpans from byte `at` on, one byte at a time.
-void DifferingBytes(const std::uint8_t* a, const std::uint8_t* b, std::size_t at, std::size_t bytes,
-                    std::vector<TSpan>& spans) {
-  for (; at < bytes; ++at)
-    if (a[at] != b[at]) AddDifference(spans, at, at);
-}
-
-#if defined(GC_RESAMPLE_WIDE)
-// Byte k of the result is all ones where a[k] equals b[k], for 32 bytes.
-__attribute__((target("avx2"))) inline __m256i SameBytes(const std::uint8_t* a, const std::uint8_t* b) {
-  return _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a)),
-                           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b)));
-}
-
-// DifferingSpans 64 bytes at a time while they are equal, 32 at a time where they are not.
-__attribute__((target("avx2"))) void DifferingSpansWide(const std::uint8_t* a, const std::uint8_t* b,
-                                                        std::size_t bytes, std::vector<TSpan>& spans) {
-  std::size_t at = 0;
-  for (; at + 64 <= bytes; at += 64) {
-    const __m256i low = SameBytes(a + at, b + at), high = SameBytes(a + at + 32, b + at + 32);
-    if (static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(low, high))) == 0xFFFFFFFFu) continue;
-    AddDifferingBits(spans, at, ~static_cast<std::uint32_t>(_mm256_movemask_epi8(low)));
-    AddDifferingBits(spans, at + 32, ~static_cast<std::uint32_t>(_mm256_movemask_epi8(high)));
-  }
-  for (; at + 32 <= bytes; at += 32)
-    AddDifferingBits(spans, at, ~static_cast<std::uint32_t>(_mm256_movemask_epi8(SameBytes(a + at, b + at))));
-  DifferingBytes(a, b, at, bytes, spans);
-}
-#endif
-
 // The spans of pixels in which two rows of 3-byte pixels differ, in order,
-// changes closer than kJoinedGap joined.
+// changes closer than kernels::kJoinedGap joined.
 void DifferingSpans(const std::uint8_t* a, const std::uint8_t* b, int width, std::vector<TSpan>& spans) {
-  spans.clear();
-  const std::size_t bytes = 3 * static_cast<std::size_t>(width);
-#if defined(GC_RESAMPLE_WIDE)
-  if (UseWideVectors()) return DifferingSpansWide(a, b, bytes, spans);
-#endif
-  // Most rows of a step are as they were: one comparison of the whole row settles them.
-  if (std::memcmp(a, b, bytes) == 0) return;
-  std::size_t at = 0;
-#if defined(__SSE2__)
-  for (; at + 16 <= bytes; at += 16) {
-    const auto same = static_cast<std::uint32_t>(_mm_movemask_epi8(
-        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + at)),
-                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + at)))));
-    AddDifferingBits(spans, at, ~same & 0xFFFFu);
-  }
-#endif
-  DifferingBytes(a, b, at, bytes, spans);
+  spans.resize(kernels::MostDifferingSpans(width));
+  spans.resize(kernels::ResamplingKernels().DifferingSpans(a, b, width, spans.data()));
 }
 
 // The target positions whose windows read a source span of changed (in
@@ -982,7 +696,7 @@ void TSeriesResampler::Start(const TBitmap& source, int targetWidth, int targetH
   st.targetHeight = targetHeight;
   float support = !(support_ >= 0.0f) ? 0.0f : std::min(support_, kMaxSupport);
   st.columns = ComputeAxisWeights(targetWidth, st.sourceWidth, filter_, support);
-  if (UseWideVectors()) BuildSideBySide(st.columns);
+  PrepareColumns(st.columns);
   st.rows = ComputeAxisWeights(targetHeight, st.sourceHeight, filter_, support);
   st.columnsOfSource = PositionsReaching(FoldedReach(st.columns, st.sourceWidth), st.sourceWidth);
   st.rowReach = FoldedReach(st.rows, st.sourceHeight);

@@ -29,12 +29,6 @@ void ResampleBitmap(const TBitmap& source, TBitmap& target, TResampleFilter filt
 // ResampleBitmap with LanczosKernel3 and support 3.
 void ResampleBitmapDefault(const TBitmap& source, TBitmap& target, bool keepKey, TColor keyColor);
 
-// Whether scaling may use the processor's 256-bit vector instructions (on by
-// default; they give the same bytes as the baseline ones). Returns whether
-// they are used from now on: false when the processor has none. For tests
-// and benchmarks that compare the two; not to be switched while scaling.
-bool SetResampleWideVectors(bool allowed);
-
 // Scales a series of frames of one size into targets of one size, each as
 // ResampleBitmap (without a key) scales it, but works again only where a
 // frame differs from the one before, as far as the filter reaches: the work

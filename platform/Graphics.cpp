@@ -1,5 +1,7 @@
 #include "platform/Graphics.h"
 
+#include "imaging/kernels/NearestColour.h"
+
 #include "platform/Numeric.h"
 #include "platform/Streams.h"
 
@@ -48,70 +50,15 @@ int NearestColorIndex(const TPaletteEntry* entries, int count, TColor color) {
 
 namespace {
 
-// Entries are searched in blocks of this many; the padding of the last block
-// lies farther from every colour than any real entry.
-constexpr std::size_t kFinderBlock = 16;
+using kernels::kFinderBlock;
+using kernels::kQueryBlock;
+
+// The padding of the last block of entries lies farther from every colour
+// than any real entry.
 constexpr std::int32_t kFarAway = 4096;
 
-// Every entry's squared distance from (r, g, b) into distances, and the least
-// of them. Built for AVX2 too, chosen at run time: the loop vectorises.
-__attribute__((target_clones("avx2", "default"), optimize("tree-vectorize")))
-std::int32_t DistancesTo(const std::int32_t* red, const std::int32_t* green, const std::int32_t* blue, std::size_t n,
-                         std::int32_t r, std::int32_t g, std::int32_t b, std::int32_t* distances) {
-  std::int32_t least = std::numeric_limits<std::int32_t>::max();
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::int32_t dr = red[i] - r, dg = green[i] - g, db = blue[i] - b;
-    const std::int32_t distance = dr * dr + dg * dg + db * db;
-    distances[i] = distance;
-    least = least < distance ? least : distance;
-  }
-  return least;
-}
-
-// The first of n (whole blocks of) distances that equals least, found a
-// block at a time.
-__attribute__((target_clones("avx2", "default"), optimize("tree-vectorize")))
-std::size_t FirstAt(const std::int32_t* distances, std::size_t n, std::int32_t least) {
-  for (std::size_t block = 0; block < n; block += kFinderBlock) {
-    const std::int32_t* d = distances + block;
-    int hit = 0;
-    for (std::size_t l = 0; l < kFinderBlock; ++l) hit |= d[l] == least ? 1 : 0;
-    if (hit == 0) continue;
-    for (std::size_t l = 0;; ++l)
-      if (d[l] == least) return block + l;
-  }
-  return n;
-}
-
-// Colours searched together: one pass over the entries serves them all.
-constexpr std::size_t kQueryBlock = 16;
+// Colours searched one by one rather than as a block.
 constexpr std::size_t kSearchedOneByOne = 4;
-
-// The first of the n entries nearest to each of kQueryBlock colours. Built
-// for AVX-512 and AVX2 too, chosen at run time: the colours fill the lanes.
-__attribute__((target_clones("avx512f", "avx2", "default"), optimize("tree-vectorize")))
-void NearestOfBlock(const std::int32_t* red, const std::int32_t* green, const std::int32_t* blue, std::size_t n,
-                    const std::int32_t* r, const std::int32_t* g, const std::int32_t* b, std::int32_t* nearest) {
-  // Local copies stay in vector registers: nothing the loop writes can
-  // change what it reads.
-  std::int32_t qr[kQueryBlock], qg[kQueryBlock], qb[kQueryBlock], least[kQueryBlock], first[kQueryBlock];
-  for (std::size_t l = 0; l < kQueryBlock; ++l) {
-    qr[l] = r[l], qg[l] = g[l], qb[l] = b[l];
-    least[l] = std::numeric_limits<std::int32_t>::max(), first[l] = 0;
-  }
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::int32_t er = red[i], eg = green[i], eb = blue[i], at = static_cast<std::int32_t>(i);
-    for (std::size_t l = 0; l < kQueryBlock; ++l) {
-      const std::int32_t dr = er - qr[l], dg = eg - qg[l], db = eb - qb[l];
-      const std::int32_t distance = dr * dr + dg * dg + db * db;
-      // Only a nearer entry replaces one found before: ties keep the first.
-      const bool nearer = distance < least[l];
-      least[l] = nearer ? distance : least[l];
-      first[l] = nearer ? at : first[l];
-    }
-  }
-  for (std::size_t l = 0; l < kQueryBlock; ++l) nearest[l] = first[l];
-}
 
 }  // namespace
 
@@ -134,10 +81,11 @@ int TNearestColorFinder::Find(TColor color) const {
   std::array<std::int32_t, 256> onStack;
   std::vector<std::int32_t> onHeap(red_.size() > onStack.size() ? red_.size() : 0);
   std::int32_t* distances = onHeap.empty() ? onStack.data() : onHeap.data();
-  const std::int32_t least = DistancesTo(red_.data(), green_.data(), blue_.data(), red_.size(), GetRValue(c),
-                                         GetGValue(c), GetBValue(c), distances);
+  const kernels::TNearestColourKernels& search = kernels::NearestColourKernels();
+  const std::int32_t least = search.DistancesTo(red_.data(), green_.data(), blue_.data(), red_.size(), GetRValue(c),
+                                                GetGValue(c), GetBValue(c), distances);
   // The first entry that near, as the linear search takes it.
-  return static_cast<int>(FirstAt(distances, red_.size(), least));
+  return static_cast<int>(search.FirstAt(distances, red_.size(), least));
 }
 
 void TNearestColorFinder::Find(const TColor* colors, std::size_t n, int* found) const {
@@ -158,8 +106,9 @@ void TNearestColorFinder::Find(const TColor* colors, std::size_t n, int* found) 
       const TColor c = ColorToRGB(colors[from + l]);
       r[l] = GetRValue(c), g[l] = GetGValue(c), b[l] = GetBValue(c);
     }
-    NearestOfBlock(red_.data(), green_.data(), blue_.data(), static_cast<std::size_t>(count_), r.data(), g.data(),
-                   b.data(), nearest.data());
+    kernels::NearestColourKernels().NearestOfBlock(red_.data(), green_.data(), blue_.data(),
+                                                   static_cast<std::size_t>(count_), r.data(), g.data(), b.data(),
+                                                   nearest.data());
     for (std::size_t l = 0; l < block; ++l) found[from + l] = nearest[l];
   }
 }

@@ -8,6 +8,7 @@
 #include "imaging/JpgImg.h"
 #include "imaging/MinGDIBitmapU.h"
 #include "imaging/PaletteChoice.h"
+#include "imaging/kernels/ByteSpans.h"
 #include "imaging/resample.h"
 #include "imaging/utils.h"
 #include "platform/Numeric.h"
@@ -544,9 +545,9 @@ class TFrameDeltas {
       bottom = y;
       // The row differs: its first and last differing pixels, searched no
       // further than the columns already found.
-      left = static_cast<int>(FirstDifferentByte(a, b, 3 * static_cast<std::size_t>(left)) / 3);
+      left = static_cast<int>(kernels::FirstDifferentByte(a, b, 3 * static_cast<std::size_t>(left)) / 3);
       const std::size_t from = 3 * static_cast<std::size_t>(right + 1);
-      const std::size_t last = LastDifferentByte(a + from, b + from, bytes - from);
+      const std::size_t last = kernels::LastDifferentByte(a + from, b + from, bytes - from);
       if (last != bytes - from) right = static_cast<int>((from + last) / 3);
     }
     if (top < 0) return Rect(0, 0, 0, 0);

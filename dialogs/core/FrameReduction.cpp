@@ -3,6 +3,7 @@
 #include "dialogs/core/ExportProgress.h"
 #include "imaging/FrameColorMapper.h"
 #include "imaging/MinGDIBitmapU.h"
+#include "imaging/kernels/ByteSpans.h"
 #include "imaging/utils.h"
 
 #include <algorithm>
@@ -494,8 +495,8 @@ TSpans FollowWanted(TBitmap& wanted, const TBitmap& picture, const TRect* differ
     const std::uint8_t* a = picture.ScanLine(y) + 3 * static_cast<std::size_t>(part.Left);
     std::uint8_t* b = wanted.ScanLine(y) + 3 * static_cast<std::size_t>(part.Left);
     if (std::memcmp(a, b, bytes) == 0) continue;
-    const int first = static_cast<int>(FirstDifferentByte(a, b, bytes) / 3);
-    const int last = static_cast<int>(LastDifferentByte(a, b, bytes) / 3);
+    const int first = static_cast<int>(kernels::FirstDifferentByte(a, b, bytes) / 3);
+    const int last = static_cast<int>(kernels::LastDifferentByte(a, b, bytes) / 3);
     spans[static_cast<std::size_t>(y)] = {part.Left + first, part.Left + last};
     std::memcpy(b + 3 * first, a + 3 * first, static_cast<std::size_t>(last - first + 1) * 3);
   }
@@ -807,31 +808,4 @@ void OptimizeFrames(TSetOfBitmaps& frames, const TOptimizeOptions& options, TExp
   reducer.Finish();
   for (; next < input.size(); ++next) frames.push_back(std::move(input[next]));
   if (currentFrame != nullptr) *currentFrame = std::max(static_cast<int>(frames.size()) - 1, 0);
-}
-
-std::size_t FirstDifferentByte(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
-  std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t x, y;
-    std::memcpy(&x, a + i, 8);
-    std::memcpy(&y, b + i, 8);
-    // The lowest byte of a little-endian word is the first.
-    if (x != y) return i + static_cast<std::size_t>(std::countr_zero(x ^ y)) / 8;
-  }
-  for (; i < n; ++i)
-    if (a[i] != b[i]) return i;
-  return n;
-}
-
-std::size_t LastDifferentByte(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
-  std::size_t i = n;
-  for (; i >= 8; i -= 8) {
-    std::uint64_t x, y;
-    std::memcpy(&x, a + i - 8, 8);
-    std::memcpy(&y, b + i - 8, 8);
-    if (x != y) return i - 8 + static_cast<std::size_t>(63 - std::countl_zero(x ^ y)) / 8;
-  }
-  for (; i > 0; --i)
-    if (a[i - 1] != b[i - 1]) return i - 1;
-  return n;
 }

@@ -1,4 +1,6 @@
 #include "imaging/resample.h"
+
+#include "imaging/kernels/KernelLevel.h"
 #include "tests/imaging/PictureHelpers.h"
 #include "tests/support/PictureDifference.h"
 
@@ -345,16 +347,19 @@ void MakeSeriesFrame(TBitmap& frame, int width, int height, int n) {
 
 }  // namespace
 
-// Allows or forbids the 256-bit kernels until the end of the scope.
-class WideVectors {
+// The plain kernels until the end of the scope.
+class PlainKernels {
  public:
-  explicit WideVectors(bool allowed) { SetResampleWideVectors(allowed); }
-  ~WideVectors() { SetResampleWideVectors(true); }
-  WideVectors(const WideVectors&) = delete;
-  WideVectors& operator=(const WideVectors&) = delete;
+  PlainKernels() : before_(ActiveKernelLevel()) { SetKernelLevel(TKernelLevel::Plain); }
+  ~PlainKernels() { SetKernelLevel(before_); }
+  PlainKernels(const PlainKernels&) = delete;
+  PlainKernels& operator=(const PlainKernels&) = delete;
+
+ private:
+  TKernelLevel before_;
 };
 
-// Every frame of the series, with the 256-bit kernels and with the baseline
+// Every frame of the series, with the kernels in use and with the plain
 // ones, and the picture the resampler keeps (only its changed rows written
 // again), equals the frame scaled whole with the 256-bit kernels.
 TEST_P(SeriesResampling, EveryFrameIsExactlyWhatScalingItWholeGives) {
@@ -370,7 +375,7 @@ TEST_P(SeriesResampling, EveryFrameIsExactlyWhatScalingItWholeGives) {
     ResampleBitmap(frame, whole, c.filter, c.support, false, 0);
     wide.Resample(frame, changed);
     {
-      WideVectors off(false);
+      PlainKernels plain;
       baseline.Resample(frame, changedBaseline);
     }
     ASSERT_EQ(changed.PixelFormat(), pf24bit);
@@ -409,7 +414,7 @@ TEST(ResampleKernels, WideAndBaselineKernelsGiveTheSameBytes) {
     Sized(baseline, tw, th);
     ResampleBitmapDefault(source, wide, false, 0);
     {
-      WideVectors off(false);
+      PlainKernels plain;
       ResampleBitmapDefault(source, baseline, false, 0);
     }
     EXPECT_TRUE(SamePixels(wide, baseline)) << sw << "x" << sh << " to " << tw << "x" << th;
