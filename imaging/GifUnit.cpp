@@ -721,10 +721,6 @@ constexpr std::size_t kMovedReplacedTogether = 4;
 void RemapIndices(const std::uint8_t* row, int width, const std::array<std::uint8_t, 256>& final,
                   const std::vector<std::uint8_t>& moved, std::uint8_t* out) {
   const auto count = static_cast<std::size_t>(width);
-  if (moved.empty()) {
-    std::memcpy(out, row, count);
-    return;
-  }
   std::size_t x = 0;
 #if defined(__SSE2__)
   if (moved.size() <= kMovedReplacedTogether) {
