@@ -10,6 +10,8 @@
 #include "scene/Sprite.h"
 #include "scene/SpriteU.h"
 
+#include <memory>
+#include <optional>
 #include <string>
 
 namespace bench_scenes {
@@ -124,5 +126,31 @@ inline void BuildScene(TAnimatedScene& scene, int width, int height, int sprites
   SetMoving(scene);
   scene.SetBackground(false, bgmFillAndPicture, "", RGB(230, 240, 255), RGB(120, 160, 220), ppNone, nullptr);
 }
+
+// A scene as a new session loads it: each export starts from one, since the
+// first composition of a scene settles state that later ones reuse. With a
+// key colour the scene's background is that colour alone and is exported
+// transparent.
+struct TBenchScene {
+  TBenchScene(int width, int height, int sprites, int steps, std::optional<TColor> key = std::nullopt) {
+    RandSeed = 20240601;
+    scene = std::make_unique<TAnimatedScene>();
+    RandSeed = 20240601;
+    BuildScene(*scene, width, height, sprites, steps);
+    if (key) {
+      scene->FillColor = *key;
+      scene->SetBackground(false, bgmFillAndPicture, "", *key, *key, ppNone, nullptr);
+      scene->TransparentBackground = 1;
+      scene->TransparentColor = *key;
+    }
+    scene->Timer().SetInterval(67);
+    output.SetPixelFormat(pf24bit);
+    output.SetSize(width, height);
+    scene->OutputBitmap = &output;
+    scene->Rewind();
+  }
+  std::unique_ptr<TAnimatedScene> scene;
+  TBitmap output;
+};
 
 }  // namespace bench_scenes

@@ -25,6 +25,7 @@
 // thread's processor time, so that other programs on a busy machine do not
 // decide them; the wall-clock time is printed beside.
 #include "bench/BenchScenes.h"
+#include "bench/FileDigest.h"
 #include "bench/GifCodecComparison.h"
 #include "controls/DrawGrid.h"
 #include "controls/My_SpinEdit.h"
@@ -56,7 +57,8 @@ extern char** environ;
 
 namespace {
 
-using bench_scenes::BuildScene;
+using bench_digest::FileDigest;
+using bench_scenes::TBenchScene;
 
 struct TCase {
   const char* name;
@@ -84,32 +86,6 @@ double ThreadSeconds() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-// A scene as a new session loads it: each export starts from one, since the
-// first composition of a scene settles state that later ones reuse.
-struct TBenchScene {
-  TBenchScene(int width, int height, int sprites, int steps) {
-    RandSeed = 20240601;
-    scene = std::make_unique<TAnimatedScene>();
-    RandSeed = 20240601;
-    BuildScene(*scene, width, height, sprites, steps);
-    scene->Timer().SetInterval(67);
-    output.SetPixelFormat(pf24bit);
-    output.SetSize(width, height);
-    scene->OutputBitmap = &output;
-    scene->Rewind();
-  }
-  std::unique_ptr<TAnimatedScene> scene;
-  TBitmap output;
-};
-
-std::uint64_t FileDigest(const std::string& name) {
-  std::uint64_t digest = 1469598103934665603ull;
-  FILE* f = std::fopen(name.c_str(), "rb");
-  for (int ch; f != nullptr && (ch = std::fgetc(f)) != EOF;) digest = (digest ^ static_cast<std::uint64_t>(ch)) * 1099511628211ull;
-  if (f != nullptr) std::fclose(f);
-  return digest;
 }
 
 void Run(const TCase& c, const std::string& folder) {
