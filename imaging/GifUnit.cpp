@@ -739,20 +739,6 @@ void RemapIndices(const std::uint8_t* row, int width, const std::array<std::uint
   for (; x < count; ++x) out[x] = final[row[x]];
 }
 
-// The distinct indices of an 8-bit picture in ascending order.
-std::vector<std::uint8_t> IndicesUsed(const TBitmap& picture) {
-  std::array<std::uint8_t, 256> used{};
-  const int width = picture.Width();
-  for (int y = 0; y < picture.Height(); ++y) {
-    const std::uint8_t* row = picture.ScanLine(y);
-    for (int x = 0; x < width; ++x) used[row[x]] = 1;
-  }
-  std::vector<std::uint8_t> indices;
-  for (int i = 0; i < 256; ++i)
-    if (used[static_cast<std::size_t>(i)] != 0) indices.push_back(static_cast<std::uint8_t>(i));
-  return indices;
-}
-
 }  // namespace
 
 // The colours of an 8-bit picture's palette, at most 256; an index past them
@@ -888,11 +874,7 @@ TGifFile::TGraphicPlan TGifFile::AddGraphic(const TBitmap& graphic) {
   }
   std::vector<TColor> colors;
   for (const TPaletteEntry& e : picture->Palette().Entries()) colors.push_back(ColorOf(e));
-  // Only tables built entry by entry (frames with tables of their own)
-  // depend on the order in which the indices appear; shared tables map each
-  // index alike whatever the order, so the indices used are enough there.
-  const std::vector<std::uint8_t> order =
-      differentPalettes_ ? IndicesInOrderOfAppearance(*picture) : IndicesUsed(*picture);
+  const std::vector<std::uint8_t> order = IndicesInOrderOfAppearance(*picture);
   TGraphicPlan plan = PlanGraphic(colors, order, globalTable_);
   std::vector<std::uint8_t> moved;
   for (const std::uint8_t index : order)
