@@ -41,9 +41,6 @@ class TByteBuffer {
   // one shorter), as AddByte and Close would leave them.
   void Assign(std::vector<std::uint8_t> bytes);
   void Clear();
-  // Hands the byte storage over, emptied but with its capacity, for coding
-  // new data into the same memory.
-  std::vector<std::uint8_t> ReleaseStorage();
 
   // All bytes appended (0: the frame has not been encoded).
   std::int64_t Count() const { return static_cast<std::int64_t>(bytes_.size()); }
@@ -142,10 +139,9 @@ class TCodeTable {
 // Packs codes least significant bit first into bytes.
 class TEncodedBytes {
  public:
-  // Codes into storage (emptied), with room for about this many bytes.
-  void Start(std::vector<std::uint8_t> storage, std::size_t bytes) {
-    bytes_ = std::move(storage);
-    bytes_.resize(std::max<std::size_t>(bytes, 16));
+  // Starts with room for about this many bytes.
+  void Start(std::size_t bytes) {
+    bytes_.assign(std::max<std::size_t>(bytes, 16), 0);
     size_ = 0;
   }
   void Put(std::uint32_t code, int width) {
