@@ -601,14 +601,6 @@ void TGifFile::SaveToFile(const std::string& fileName) {
 
 void TGifFile::WriteFrame(std::vector<std::uint8_t>& out, TGifSubImage& image) {
   if (image.Pixels() != nullptr && image.LzwData().Count() == 0) image.Encode();
-  // The whole frame goes into one buffer: its size is known ahead.
-  std::size_t size = 16 + 3 * 256;
-  for (const auto& extension : image.Extensions()) {
-    size += 16;
-    for (const std::string& text : extension->Strings()) size += 1 + text.size();
-  }
-  size += static_cast<std::size_t>(image.LzwData().Count() + image.LzwData().SubBlockCount());
-  out.reserve(out.size() + size);
   for (const auto& extension : image.Extensions()) {
     out.push_back(kExtensionIntroducer);
     out.push_back(extension->Label());
