@@ -78,13 +78,6 @@ void TByteBuffer::Assign(std::vector<std::uint8_t> bytes) {
   currentLength_ = 0;
 }
 
-std::vector<std::uint8_t> TByteBuffer::ReleaseStorage() {
-  std::vector<std::uint8_t> storage = std::move(bytes_);
-  storage.clear();
-  Clear();
-  return storage;
-}
-
 void TByteBuffer::Clear() {
   bytes_.clear();
   blockLengths_.clear();
@@ -93,11 +86,10 @@ void TByteBuffer::Clear() {
 
 // ---- TCodeTable -------------------------------------------------------------------------------
 
-TCodeTable::TCodeTable() : slots_(kSlotCount, kEmpty), recent_(kMaxCodes, 0) {}
+TCodeTable::TCodeTable() : slots_(kSlotCount, kEmpty) {}
 
 void TCodeTable::Reset(int width) {
   std::fill(slots_.begin(), slots_.end(), kEmpty);
-  std::fill(recent_.begin(), recent_.end(), 0);
   width_ = width;
   firstFree_ = (1 << (width - 1)) + 2;
   nextFree_ = firstFree_;
@@ -197,9 +189,8 @@ void EncodePixels(const std::uint8_t* pixels, std::int64_t count, int minCodeSiz
   table.Reset(minCodeSize + 1);
   TRunCodes runs;
   TEncodedBytes bits;
-  // Roughly what LZW leaves of typical pictures, in the memory the target
-  // held before (coding again needs no new memory); grows when needed.
-  bits.Start(target.ReleaseStorage(), static_cast<std::size_t>(count / 2 + 64));
+  // Roughly what LZW leaves of typical pictures; grows when needed.
+  bits.Start(static_cast<std::size_t>(count / 2 + 64));
   bits.Put(clearCode, table.Width());
   int previous = 0;
   std::int64_t i = 0;

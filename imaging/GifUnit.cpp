@@ -601,14 +601,6 @@ void TGifFile::SaveToFile(const std::string& fileName) {
 
 void TGifFile::WriteFrame(std::vector<std::uint8_t>& out, TGifSubImage& image) {
   if (image.Pixels() != nullptr && image.LzwData().Count() == 0) image.Encode();
-  // The whole frame goes into one buffer: its size is known ahead.
-  std::size_t size = 16 + 3 * 256;
-  for (const auto& extension : image.Extensions()) {
-    size += 16;
-    for (const std::string& text : extension->Strings()) size += 1 + text.size();
-  }
-  size += static_cast<std::size_t>(image.LzwData().Count() + image.LzwData().SubBlockCount());
-  out.reserve(out.size() + size);
   for (const auto& extension : image.Extensions()) {
     out.push_back(kExtensionIntroducer);
     out.push_back(extension->Label());
@@ -721,10 +713,6 @@ constexpr std::size_t kMovedReplacedTogether = 4;
 void RemapIndices(const std::uint8_t* row, int width, const std::array<std::uint8_t, 256>& final,
                   const std::vector<std::uint8_t>& moved, std::uint8_t* out) {
   const auto count = static_cast<std::size_t>(width);
-  if (moved.empty()) {
-    std::memcpy(out, row, count);
-    return;
-  }
   std::size_t x = 0;
 #if defined(__SSE2__)
   if (moved.size() <= kMovedReplacedTogether) {
@@ -741,20 +729,6 @@ void RemapIndices(const std::uint8_t* row, int width, const std::array<std::uint
   }
 #endif
   for (; x < count; ++x) out[x] = final[row[x]];
-}
-
-// The distinct indices of an 8-bit picture in ascending order.
-std::vector<std::uint8_t> IndicesUsed(const TBitmap& picture) {
-  std::array<std::uint8_t, 256> used{};
-  const int width = picture.Width();
-  for (int y = 0; y < picture.Height(); ++y) {
-    const std::uint8_t* row = picture.ScanLine(y);
-    for (int x = 0; x < width; ++x) used[row[x]] = 1;
-  }
-  std::vector<std::uint8_t> indices;
-  for (int i = 0; i < 256; ++i)
-    if (used[static_cast<std::size_t>(i)] != 0) indices.push_back(static_cast<std::uint8_t>(i));
-  return indices;
 }
 
 }  // namespace
@@ -892,11 +866,7 @@ TGifFile::TGraphicPlan TGifFile::AddGraphic(const TBitmap& graphic) {
   }
   std::vector<TColor> colors;
   for (const TPaletteEntry& e : picture->Palette().Entries()) colors.push_back(ColorOf(e));
-  // Only tables built entry by entry (frames with tables of their own)
-  // depend on the order in which the indices appear; shared tables map each
-  // index alike whatever the order, so the indices used are enough there.
-  const std::vector<std::uint8_t> order =
-      differentPalettes_ ? IndicesInOrderOfAppearance(*picture) : IndicesUsed(*picture);
+  const std::vector<std::uint8_t> order = IndicesInOrderOfAppearance(*picture);
   TGraphicPlan plan = PlanGraphic(colors, order, globalTable_);
   std::vector<std::uint8_t> moved;
   for (const std::uint8_t index : order)
