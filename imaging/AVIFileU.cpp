@@ -520,8 +520,8 @@ bool TAVIImage::DrawFrame(std::int32_t i, TBitmap& bitmap) {
   const std::int64_t first = FirstFrame();
   const std::int64_t end = first + FrameCount();
   if (i >= end) {
-    // Wraps to frame 1, or to the first frame when the clip has no frame 1.
-    i = (1 >= first && 1 < end) ? 1 : static_cast<std::int32_t>(first);
+    // Past its end the clip starts again at its first picture.
+    i = static_cast<std::int32_t>(first);
     looped_ = true;
   }
   if (i < first) i = static_cast<std::int32_t>(first);
@@ -538,7 +538,8 @@ bool TAVIImage::DrawFrame(std::int32_t i, TBitmap& bitmap) {
   } else {
     bitmap.Assign(&frame);
   }
-  if (i == 1) startTick_ = System().TickCount();
+  // The clip's time runs from the moment its first picture shows.
+  if (i == first) startTick_ = System().TickCount();
   currentFrame_ = i;
   return true;
 }

@@ -139,8 +139,9 @@ class TAVIImage : public TAVIObject {
   // Closes the stream and the file; deletes a temporary file and the sound copy.
   void CloseFile();
   // Draws frame i into bitmap (stretched by Scale when it is not 1). A frame
-  // at or past the end wraps to frame 1 (or the first frame when there is no
-  // frame 1) and sets the looped flag. False without a stream or on failure.
+  // at or past the end wraps to the first frame and sets the looped flag;
+  // drawing the first frame takes the tick count. False without a stream or
+  // on failure.
   bool DrawFrame(std::int32_t i, TBitmap& bitmap);
   bool NextFrame(TBitmap& bitmap) { return DrawFrame(currentFrame_ + 1, bitmap); }
   // Returns the looped flag and clears it.
@@ -162,7 +163,7 @@ class TAVIImage : public TAVIObject {
   void SetLooped(bool value) { looped_ = value; }
   bool Temporary() const { return temporary_; }
   const std::string& SoundCopyName() const { return soundCopy_; }
-  // Tick count when frame 1 was last drawn (or the clip was created).
+  // Tick count when the first frame was last drawn (or the clip was created).
   std::uint32_t StartTick() const { return startTick_; }
   double Scale() const { return scale_; }
   void SetScale(double scale) { scale_ = scale; }

@@ -66,7 +66,7 @@ void TFrame::ShowFirstClipFrame() {
   if (SourceKept == 0 || aviSource_ == nullptr) return;
   try {
     PrepareDisplayImageForDrawing();
-    aviSource_->DrawFrame(1, DisplayImage);
+    aviSource_->DrawFrame(aviSource_->FirstFrame(), DisplayImage);
   } catch (const std::exception&) {
     // The clip keeps showing what it showed.
   }
@@ -148,22 +148,27 @@ void TFrame::AdvanceAvi(int n) {
       ImageChanged = 1;
       clip.SetLooped(false);
     } else if (clip.FrameRate() > 0) {
+      // The tick count wraps every 49.7 days; the unsigned difference does not mind.
       const std::uint32_t elapsed = System().TickCount() - clip.StartTick();
-      const std::int32_t p = Round(elapsed / (1000.0 / clip.FrameRate()));
+      const std::int32_t first = clip.FirstFrame();
+      const std::int32_t p = first + Round(elapsed / (1000.0 / clip.FrameRate()));
       if (p == clip.CurrentFrame()) {
         // The frame due now is the one shown.
-      } else if (p <= 1) {
+      } else if (p <= first) {
         clip.NextFrame(DisplayImage);
         ImageChanged = 1;
-      } else if (p < clip.FrameCount()) {
+      } else if (p < first + clip.FrameCount()) {
         clip.DrawFrame(p, DisplayImage);
         ImageChanged = 1;
-      } else if (clip.CurrentFrame() == 1) {
-        clip.DrawFrame(1, DisplayImage);
+      } else if (clip.CurrentFrame() == first) {
+        clip.DrawFrame(first, DisplayImage);
       } else {
         // Past the end: the sprite moves on, or a lone frame starts the clip again.
         clip.SetLooped(true);
-        if (sprite_ != nullptr && sprite_->FrameCount() <= 1) clip.DrawFrame(1, DisplayImage);
+        if (sprite_ != nullptr && sprite_->FrameCount() <= 1) {
+          clip.DrawFrame(first, DisplayImage);
+          ImageChanged = 1;
+        }
       }
     } else {
       clip.NextFrame(DisplayImage);
@@ -207,7 +212,7 @@ void TFrame::LoadGifSource(TGifFilePtr gif, bool transparent, TColor color) {
 void TFrame::LoadAviSource(TAVIImagePtr clip, bool transparent, TColor color) {
   DropSource();
   try {
-    clip->DrawFrame(1, Picture);
+    clip->DrawFrame(clip->FirstFrame(), Picture);
     SetPicture(Picture, transparent, color, -1, -1);
     aviSource_ = std::move(clip);
     SourceKind = fskAvi;

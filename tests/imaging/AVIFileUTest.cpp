@@ -480,7 +480,9 @@ TEST_F(AviCompressorMemory, ValuesTheWriterDoesNotKnowStartAtTheDefaults) {
 
 // ---- Clips ------------------------------------------------------------------------------------------------
 
-TEST(AviClipPlayback, WrapsToFrameOneOnceAndSetsLoopedAndFrameOneTakesTheTickCount) {
+// Frames count from 0: past its end a clip wraps to frame 0, its first
+// picture, and drawing that picture starts the clip's time.
+TEST(AviClipPlayback, WrapsToTheFirstFrameOnceAndSetsLoopedAndTheFirstFrameTakesTheTickCount) {
   FakeSystemValues values;
   TempDir dir;
   WriteClip(dir.File("loop.avi"), 3, 10);
@@ -490,15 +492,16 @@ TEST(AviClipPlayback, WrapsToFrameOneOnceAndSetsLoopedAndFrameOneTakesTheTickCou
   EXPECT_FALSE(clip.NextFrame(target));
   EXPECT_FALSE(clip.OpenFile("/nonexistent/clip.avi"));
   ASSERT_TRUE(clip.OpenFile(dir.File("loop.avi")));
+  values.micros = 4000 * 1000;
   ASSERT_TRUE(clip.DrawFrame(0, target));
-  EXPECT_EQ(target.Width(), 6);
+  EXPECT_EQ(std::tuple(target.Width(), clip.StartTick()), std::tuple(6, 4000u));
   values.micros = 5000 * 1000;
   EXPECT_TRUE(clip.NextFrame(target));
   values.micros = 6000 * 1000;
   EXPECT_TRUE(clip.NextFrame(target));
-  EXPECT_EQ(std::tuple(clip.CurrentFrame(), clip.Looped(), clip.StartTick()), std::tuple(2, false, 5000u));
+  EXPECT_EQ(std::tuple(clip.CurrentFrame(), clip.Looped(), clip.StartTick()), std::tuple(2, false, 4000u));
   ASSERT_TRUE(clip.NextFrame(target));  // frame 3 = first + count wraps
-  EXPECT_EQ(std::tuple(clip.CurrentFrame(), target.Pixel(3, 2), clip.StartTick()), std::tuple(1, ColorOfFrame(1), 6000u));
+  EXPECT_EQ(std::tuple(clip.CurrentFrame(), target.Pixel(3, 2), clip.StartTick()), std::tuple(0, ColorOfFrame(0), 6000u));
   EXPECT_TRUE(clip.TakeLooped());
   EXPECT_FALSE(clip.TakeLooped());
   ASSERT_TRUE(clip.DrawFrame(-5, target));  // below the first frame

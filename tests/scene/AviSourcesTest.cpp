@@ -12,6 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
 namespace {
 
 // Writes an AVI file of count frames (frame i filled with colour i) at the rate.
@@ -96,7 +101,7 @@ TEST_F(AviPictures, TheMemoryQuestionCountsEachFramesPixelsOnce) {
                                           std::as_const(sprite.Frame(i).Picture).ScanLine(0));
 }
 
-TEST_F(AviPictures, AKeptClipShowsFrame1PlaysByTimeStartsAgainPastItsEndAndIsCopiedWithItsFrame) {
+TEST_F(AviPictures, AKeptClipShowsItsFirstPicturePlaysByTimeStartsAgainPastItsEndAndIsCopiedWithItsFrame) {
   FakeSystemValues system;
   system.micros = 5'000'000;
   const std::string name = WriteAvi(dir, 3, 10);  // 100 ms a frame
@@ -105,8 +110,8 @@ TEST_F(AviPictures, AKeptClipShowsFrame1PlaysByTimeStartsAgainPastItsEndAndIsCop
   TFrame& frame = sprite.Frame(0);
   EXPECT_EQ(frame.SourceKind, fskAvi);
   EXPECT_TRUE(frame.PlaysKeptSource());
-  // Clip frames count from the stream's first frame, 0; a kept clip starts at frame 1.
-  EXPECT_EQ(frame.DisplayImage.Pixel(3, 3), clLime);
+  // Clip frames count from 0, and a kept clip starts at frame 0, its first picture.
+  EXPECT_EQ(frame.DisplayImage.Pixel(3, 3), clRed);
   system.AdvanceMilliseconds(210);
   frame.AdvanceSource(-1);
   EXPECT_EQ(frame.ImageChanged, 1);
@@ -114,8 +119,9 @@ TEST_F(AviPictures, AKeptClipShowsFrame1PlaysByTimeStartsAgainPastItsEndAndIsCop
   frame.AdvanceSource(-1);
   EXPECT_EQ(frame.ImageChanged, 0) << "the frame due is the one shown";
   system.AdvanceMilliseconds(1000);
-  frame.AdvanceSource(-1);
-  EXPECT_EQ(frame.DisplayImage.Pixel(3, 3), clLime);
+  frame.AdvanceSource(-1);  // a lone frame starts its clip again at the first picture
+  EXPECT_EQ(frame.ImageChanged, 1);
+  EXPECT_EQ(frame.DisplayImage.Pixel(3, 3), clRed);
   EXPECT_TRUE(frame.TakeSourceWrap());
   EXPECT_FALSE(frame.TakeSourceWrap());
   frame.AdvanceSource(2);
@@ -126,6 +132,54 @@ TEST_F(AviPictures, AKeptClipShowsFrame1PlaysByTimeStartsAgainPastItsEndAndIsCop
   EXPECT_EQ(copy.SourceKept, 1);
   EXPECT_NE(copy.AviSource(), nullptr);
 }
+
+// A clip made by ffmpeg, kept whole, with the clock it starts at: below bit
+// 31, past it, and so close to the 32-bit wrap of the tick count that the
+// clip plays across it.
+struct KeptClip {
+  const char* name;
+  int width, height, period;  // ms a picture
+  std::uint64_t startMicros;
+};
+
+void PrintTo(const KeptClip& clip, std::ostream* out) { *out << clip.name << " from " << clip.startMicros << " us"; }
+
+class KeptClips : public AviPictures, public testing::WithParamInterface<KeptClip> {};
+
+TEST_P(KeptClips, ShowEveryPictureInOrderFromTheFirstOnEveryLoop) {
+  const KeptClip& clip = GetParam();
+  const std::string base = std::string("avi/") + clip.name;
+  const std::vector<VideoFrame> expected = ReadBgr24Frames(TestDataPath(base + ".bgr24"), clip.width, clip.height);
+  FakeSystemValues system;
+  system.micros = clip.startMicros;
+  ASSERT_EQ(sprite.AddPictureFile(TestDataPath(base + ".avi"), false, 0, -1, -1, true), 0);
+  TFrame& frame = sprite.Frame(0);
+  auto shows = [&] { return MaxChannelDifference(FrameOf(frame.DisplayImage), expected[0]) == 0; };
+  ASSERT_TRUE(shows()) << "the first picture shows first";
+  for (int loop = 0; loop < 2; ++loop) {
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+      frame.AdvanceSource(-1);
+      EXPECT_EQ(MaxChannelDifference(FrameOf(frame.DisplayImage), expected[k]), 0) << "loop " << loop << " picture " << k;
+      EXPECT_FALSE(frame.TakeSourceWrap());
+      system.AdvanceMilliseconds(static_cast<std::uint64_t>(clip.period));
+    }
+    frame.AdvanceSource(-1);  // one period past the last picture the clip starts again
+    EXPECT_TRUE(frame.TakeSourceWrap()) << loop;
+    EXPECT_TRUE(shows()) << "loop " << loop;
+  }
+  system.AdvanceMilliseconds(static_cast<std::uint64_t>(clip.period));
+  frame.AdvanceSource(-1);
+  frame.ShowFirstClipFrame();  // as when the sprite comes back to this frame
+  EXPECT_TRUE(shows());
+  frame.AdvanceSource(-1);
+  EXPECT_TRUE(shows()) << "its time starts again with the first picture";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ClipsAndClocks, KeptClips,
+    testing::Values(KeptClip{"raw24", 32, 24, 200, 5'000'000}, KeptClip{"mpeg4", 32, 24, 100, 5'000'000},
+                    KeptClip{"raw24", 32, 24, 200, FakeSystemValues::kDefaultMicros},
+                    KeptClip{"mpeg4", 32, 24, 100, (std::uint64_t{1} << 32) * 1000 - 300'000}));
 
 TEST_F(AviPictures, FramesOfAClipInACodecTheReaderLeavesToTheCodecLibraryAreFfmpegsFrames) {
   const std::vector<VideoFrame> expected = ReadBgr24Frames(TestDataPath("avi/cinepak.bgr24"), 32, 24);
