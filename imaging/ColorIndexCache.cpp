@@ -1,5 +1,6 @@
 #include "imaging/ColorIndexCache.h"
 
+#include "imaging/kernels/NearestColour.h"
 #include "imaging/utils.h"
 
 #include <algorithm>
@@ -137,32 +138,6 @@ TColorIndexCache::TTable::~TTable() = default;
 
 namespace {
 
-// Of each of n entries and the cube of colours whose least colour is
-// (r, g, b) and whose side is eight levels: the squared distance to its
-// nearest colour into nearest, and the least of the squared distances to
-// their farthest colours. Built for AVX-512 and AVX2 too, chosen at run
-// time: the loop vectorises.
-__attribute__((target_clones("avx512f", "avx2", "default"), optimize("tree-vectorize")))
-std::int32_t CubeDistances(const std::int32_t* red, const std::int32_t* green, const std::int32_t* blue, std::size_t n,
-                           std::int32_t r, std::int32_t g, std::int32_t b, std::int32_t* nearest) {
-  const auto near = [](std::int32_t v, std::int32_t lo) {
-    const std::int32_t below = lo - v, above = v - lo - 7;
-    const std::int32_t gap = below > 0 ? below : (above > 0 ? above : 0);
-    return gap * gap;
-  };
-  const auto far = [](std::int32_t v, std::int32_t lo) {
-    const std::int32_t gap = v - lo > lo + 7 - v ? v - lo : lo + 7 - v;
-    return gap * gap;
-  };
-  std::int32_t least = std::numeric_limits<std::int32_t>::max();
-  for (std::size_t i = 0; i < n; ++i) {
-    nearest[i] = near(red[i], r) + near(green[i], g) + near(blue[i], b);
-    const std::int32_t farthest = far(red[i], r) + far(green[i], g) + far(blue[i], b);
-    least = least < farthest ? least : farthest;
-  }
-  return least;
-}
-
 TColor ColorOfKey(std::uint32_t key) { return RGB(key >> 16, (key >> 8) & 0xFFu, key & 0xFFu); }
 
 }  // namespace
@@ -175,7 +150,8 @@ void TColorIndexCache::TTable::ListEntriesNear(TPageList& list, std::uint32_t ke
   // the whole cube is never the nearest; one at that distance may tie, and
   // stays listed so that ties keep the first entry as the full search does.
   std::array<std::int32_t, 256> nearest;
-  const std::int32_t bound = CubeDistances(red_.data(), green_.data(), blue_.data(), red_.size(), r, g, b, nearest.data());
+  const std::int32_t bound = kernels::NearestColourKernels().CubeDistances(red_.data(), green_.data(), blue_.data(),
+                                                                           red_.size(), r, g, b, nearest.data());
   list.from = static_cast<std::uint32_t>(listed_.size());
   for (std::size_t i = 0; i < red_.size(); ++i)
     if (nearest[i] <= bound)

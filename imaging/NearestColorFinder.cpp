@@ -1,5 +1,7 @@
 #include "imaging/NearestColorFinder.h"
 
+#include "imaging/kernels/NearestColour.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -7,43 +9,9 @@
 #include <optional>
 #include <unordered_map>
 
-constexpr std::int32_t kNotCandidate = std::numeric_limits<std::int32_t>::max();  // above any distance
-
-__attribute__((target_clones("avx2", "default"), optimize("tree-vectorize")))
 std::size_t NearestMergeCandidate(const TLivingCells& alive, std::size_t a) {
-  constexpr std::size_t kBlock = 64;
-  const std::int32_t mr = alive.r[a], mg = alive.g[a], mb = alive.b[a], mc = alive.count[a];
-  const std::size_t size = alive.Size();
-  std::int32_t best = 0;
-  std::size_t nearest = size;
-  std::array<std::int32_t, kBlock> distances;
-  for (std::size_t k0 = 0; k0 < size; k0 += kBlock) {
-    const std::size_t n = std::min(kBlock, size - k0);
-    const std::int32_t* r = alive.r.data() + k0;
-    const std::int32_t* g = alive.g.data() + k0;
-    const std::int32_t* b = alive.b.data() + k0;
-    const std::int32_t* count = alive.count.data() + k0;
-    std::int32_t* out = distances.data();
-    for (std::size_t l = 0; l < n; ++l) {
-      const std::int32_t dr = mr - r[l], dg = mg - g[l], db = mb - b[l];
-      const std::int32_t distance = dr * dr + dg * dg + db * db;  // at most 292,615,650
-      // A candidate has a count from 1 to the merging cell's own.
-      const bool candidate = static_cast<std::uint32_t>(count[l] - 1) < static_cast<std::uint32_t>(mc);
-      out[l] = candidate ? distance : kNotCandidate;
-    }
-    std::int32_t smallest = kNotCandidate;
-    for (std::size_t l = 0; l < n; ++l) smallest = smallest < out[l] ? smallest : out[l];
-    if (a >= k0 && a < k0 + n) distances[a - k0] = kNotCandidate;
-    if (best != 0 && smallest >= best) continue;
-    for (std::size_t l = 0; l < n; ++l) {
-      if (distances[l] == kNotCandidate) continue;
-      if (distances[l] < best || best == 0) {
-        best = distances[l];
-        nearest = k0 + l;
-      }
-    }
-  }
-  return nearest;
+  return kernels::NearestColourKernels().NearestMergeCandidate(alive.r.data(), alive.g.data(), alive.b.data(),
+                                                               alive.count.data(), alive.Size(), a);
 }
 
 namespace {

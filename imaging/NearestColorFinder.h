@@ -23,7 +23,6 @@ struct TLivingCells {
 // an exact twin gives way to the next candidate. Distances are worked out a
 // block at a time; a block none of whose candidates is below the best (while
 // the best is not 0) cannot change the choice and is passed over whole.
-// Built for AVX2 too, chosen at run time: the distance loop vectorises.
 std::size_t NearestMergeCandidate(const TLivingCells& alive, std::size_t a);
 
 // The living cells of a pass sorted into a grid over the weighted colour

@@ -14,6 +14,8 @@ namespace kernels {
 constexpr std::size_t kFinderBlock = 16;
 // Colours searched together by NearestOfBlock.
 constexpr std::size_t kQueryBlock = 16;
+// Colours whose merge distances are worked out together by NearestMergeCandidate.
+constexpr std::size_t kMergeBlock = 64;
 
 struct TNearestColourKernels {
   // Every entry's squared distance from (r, g, b) into distances; returns the least.
@@ -25,6 +27,20 @@ struct TNearestColourKernels {
   // For each of kQueryBlock colours (r, g, b), the first of the n entries nearest to it.
   void (*NearestOfBlock)(const std::int32_t* red, const std::int32_t* green, const std::int32_t* blue, std::size_t n,
                          const std::int32_t* r, const std::int32_t* g, const std::int32_t* b, std::int32_t* nearest);
+  // Of n entries and the cube of colours whose least colour is (r, g, b) and
+  // whose side is eight levels: each entry's squared distance to its nearest
+  // colour of the cube into nearest; returns the least of the entries'
+  // squared distances to their farthest colours of the cube.
+  std::int32_t (*CubeDistances)(const std::int32_t* red, const std::int32_t* green, const std::int32_t* blue,
+                                std::size_t n, std::int32_t r, std::int32_t g, std::int32_t b, std::int32_t* nearest);
+  // Of the n colours with their counts, the nearest to colour a whose count is
+  // from 1 to a's own (a itself left out), n for none. One is taken when its
+  // distance is below the best or while the best is still 0, so the first of
+  // equal distances wins and an exact twin gives way to the next. A block of
+  // kMergeBlock none of whose candidates is below the best (while the best is
+  // not 0) is passed over whole.
+  std::size_t (*NearestMergeCandidate)(const std::int32_t* red, const std::int32_t* green, const std::int32_t* blue,
+                                       const std::int32_t* count, std::size_t n, std::size_t a);
 };
 
 // The nearest-colour kernels of a level (those it has none of its own of from

@@ -64,7 +64,65 @@ struct TNearestColourLoops {
     for (std::size_t l = 0; l < kQueryBlock; ++l) nearest[l] = first[l];
   }
 
-  static constexpr TNearestColourKernels kTable{DistancesTo, FirstAt, NearestOfBlock};
+  static std::int32_t CubeDistances(const std::int32_t* red, const std::int32_t* green, const std::int32_t* blue,
+                                    std::size_t n, std::int32_t r, std::int32_t g, std::int32_t b,
+                                    std::int32_t* nearest) {
+    const auto near = [](std::int32_t v, std::int32_t lo) {
+      const std::int32_t below = lo - v, above = v - lo - 7;
+      const std::int32_t gap = below > 0 ? below : (above > 0 ? above : 0);
+      return gap * gap;
+    };
+    const auto far = [](std::int32_t v, std::int32_t lo) {
+      const std::int32_t gap = v - lo > lo + 7 - v ? v - lo : lo + 7 - v;
+      return gap * gap;
+    };
+    std::int32_t least = std::numeric_limits<std::int32_t>::max();
+    for (std::size_t i = 0; i < n; ++i) {
+      nearest[i] = near(red[i], r) + near(green[i], g) + near(blue[i], b);
+      const std::int32_t farthest = far(red[i], r) + far(green[i], g) + far(blue[i], b);
+      least = least < farthest ? least : farthest;
+    }
+    return least;
+  }
+
+  static std::size_t NearestMergeCandidate(const std::int32_t* red, const std::int32_t* green,
+                                           const std::int32_t* blue, const std::int32_t* count, std::size_t n,
+                                           std::size_t a) {
+    constexpr std::int32_t kNotCandidate = std::numeric_limits<std::int32_t>::max();  // above any distance
+    const std::int32_t mr = red[a], mg = green[a], mb = blue[a], mc = count[a];
+    std::int32_t best = 0;
+    std::size_t nearest = n;
+    std::int32_t distances[kMergeBlock];
+    for (std::size_t k0 = 0; k0 < n; k0 += kMergeBlock) {
+      const std::size_t m = n - k0 < kMergeBlock ? n - k0 : kMergeBlock;
+      const std::int32_t* r = red + k0;
+      const std::int32_t* g = green + k0;
+      const std::int32_t* b = blue + k0;
+      const std::int32_t* c = count + k0;
+      for (std::size_t l = 0; l < m; ++l) {
+        const std::int32_t dr = mr - r[l], dg = mg - g[l], db = mb - b[l];
+        const std::int32_t distance = dr * dr + dg * dg + db * db;  // at most 292,615,650
+        // A candidate has a count from 1 to the merging cell's own.
+        const bool candidate = static_cast<std::uint32_t>(c[l] - 1) < static_cast<std::uint32_t>(mc);
+        distances[l] = candidate ? distance : kNotCandidate;
+      }
+      std::int32_t smallest = kNotCandidate;
+      for (std::size_t l = 0; l < m; ++l) smallest = smallest < distances[l] ? smallest : distances[l];
+      if (a >= k0 && a < k0 + m) distances[a - k0] = kNotCandidate;
+      if (best != 0 && smallest >= best) continue;
+      for (std::size_t l = 0; l < m; ++l) {
+        if (distances[l] == kNotCandidate) continue;
+        if (distances[l] < best || best == 0) {
+          best = distances[l];
+          nearest = k0 + l;
+        }
+      }
+    }
+    return nearest;
+  }
+
+  static constexpr TNearestColourKernels kTable{DistancesTo, FirstAt, NearestOfBlock, CubeDistances,
+                                                NearestMergeCandidate};
 };
 
 namespace sse2 {

@@ -43,6 +43,16 @@ TEST_P(PixelKernels, NearestColoursAsThePlainOnes) {
       ASSERT_EQ(d2, d1);
       ASSERT_EQ(tested.FirstAt(d2.data(), padded, least), plain.FirstAt(d1.data(), padded, least));
       ASSERT_EQ(static_cast<std::size_t>(tested.FirstAt(d2.data(), padded, least)), static_cast<std::size_t>(expected[0]));
+      const std::int32_t cr = qr[1] & 0xF8, cg = qg[1] & 0xF8, cb = qb[1] & 0xF8;
+      ASSERT_EQ(tested.CubeDistances(red.data(), green.data(), blue.data(), count, cr, cg, cb, d2.data()),
+                plain.CubeDistances(red.data(), green.data(), blue.data(), count, cr, cg, cb, d1.data()));
+      ASSERT_EQ(d2, d1);
+      // Counts of 0 to 3: equal, smaller and larger ones, and cells merged away.
+      std::vector<std::int32_t> counts(count);
+      for (auto& c : counts) c = static_cast<std::int32_t>(random() % 4);
+      const std::size_t a = random() % count;
+      ASSERT_EQ(tested.NearestMergeCandidate(red.data(), green.data(), blue.data(), counts.data(), count, a),
+                plain.NearestMergeCandidate(red.data(), green.data(), blue.data(), counts.data(), count, a));
     }
   }
 }
