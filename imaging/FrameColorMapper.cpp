@@ -4,7 +4,7 @@
 #include "imaging/GifDecl.h"
 #include "imaging/MinGDIBitmapU.h"
 #include "imaging/PaletteKey.h"
-#include "imaging/SamePixels.h"
+#include "imaging/kernels/ByteSpans.h"
 #include "imaging/utils.h"
 
 #include <algorithm>
@@ -138,29 +138,18 @@ struct TRowChanges {
 };
 
 // Gathers the changed pixels of the row (and copies their colours to the
-// places), a new key for each that differs from the one before it; the
-// pixels are compared with their places sixteen at a time.
+// places), a new key for each that differs from the one before it.
 int GatherChanges(const std::uint8_t* row, int width, std::uint8_t* placedColors, TRowChanges& changes,
                   int& keyCount) {
   TDistinctKeys keys(changes.keys.data());
   std::int32_t* places = changes.places.data();
   std::int32_t* lookups = changes.lookups.data();
-  int changed = 0;
-  const auto gather = [&](int x) {
-    places[changed] = x;
-    lookups[changed] = keys.Add(PixelKey(row + 3 * static_cast<std::size_t>(x), x + 1 == width));
-    ++changed;
-  };
-  int x = 0;
-  for (; x + 16 <= width; x += 16) {
-    const std::size_t at = 3 * static_cast<std::size_t>(x);
-    for (std::uint64_t differ = ~SamePixels16(row + at, placedColors + at) & kPixelBits; differ != 0;
-         differ &= differ - 1)
-      gather(x + PixelOfBit(differ));
+  const int changed =
+      static_cast<int>(kernels::DifferentPixels(row, placedColors, static_cast<std::size_t>(width), places));
+  for (int k = 0; k < changed; ++k) {
+    const int x = places[k];
+    lookups[k] = keys.Add(PixelKey(row + 3 * static_cast<std::size_t>(x), x + 1 == width));
   }
-  for (; x < width; ++x)
-    if (std::memcmp(row + 3 * static_cast<std::size_t>(x), placedColors + 3 * static_cast<std::size_t>(x), 3) != 0)
-      gather(x);
   // The places take the row's colours from its first change to its last
   // (those between are the same already).
   if (changed != 0) {

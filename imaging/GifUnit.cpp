@@ -1,15 +1,12 @@
 #include "imaging/GifUnit.h"
 
+#include "imaging/kernels/ByteSpans.h"
 #include "imaging/utils.h"
 #include "platform/PictureFormats.h"
 #include "platform/Streams.h"
 
 #include <algorithm>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -705,32 +702,6 @@ std::vector<std::uint8_t> IndicesInOrderOfAppearance(const TBitmap& picture) {
   return order;
 }
 
-// Indices moved by this few entries of a remapping are replaced sixteen at
-// a time; more go through the table one by one.
-constexpr std::size_t kMovedReplacedTogether = 4;
-
-// The row's indices through `final`, which leaves all but the `moved` ones as they are.
-void RemapIndices(const std::uint8_t* row, int width, const std::array<std::uint8_t, 256>& final,
-                  const std::vector<std::uint8_t>& moved, std::uint8_t* out) {
-  const auto count = static_cast<std::size_t>(width);
-  std::size_t x = 0;
-#if defined(__SSE2__)
-  if (moved.size() <= kMovedReplacedTogether) {
-    for (; x + 16 <= count; x += 16) {
-      const __m128i indices = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
-      __m128i remapped = indices;
-      for (const std::uint8_t from : moved) {
-        const __m128i hit = _mm_cmpeq_epi8(indices, _mm_set1_epi8(static_cast<char>(from)));
-        const __m128i to = _mm_set1_epi8(static_cast<char>(final[from]));
-        remapped = _mm_or_si128(_mm_andnot_si128(hit, remapped), _mm_and_si128(hit, to));
-      }
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), remapped);
-    }
-  }
-#endif
-  for (; x < count; ++x) out[x] = final[row[x]];
-}
-
 }  // namespace
 
 // The colours of an 8-bit picture's palette, at most 256; an index past them
@@ -873,8 +844,10 @@ TGifFile::TGraphicPlan TGifFile::AddGraphic(const TBitmap& graphic) {
     if (plan.final[index] != index) moved.push_back(index);
   const int width = picture->Width(), height = picture->Height();
   auto matrix = std::make_unique<TByteArray2D>(width, height);
+  // plan.final leaves all indices but the moved ones as they are.
   for (int y = 0; y < height; ++y)
-    RemapIndices(picture->ScanLine(y), width, plan.final, moved, matrix->Data() + static_cast<std::int64_t>(y) * width);
+    kernels::RemapBytes(picture->ScanLine(y), static_cast<std::size_t>(width), plan.final.data(), moved.data(),
+                        moved.size(), matrix->Data() + static_cast<std::int64_t>(y) * width);
   CommitGlobalTable(plan.first);
   AddSubImage(MakeFrame(plan.kept, std::move(matrix)));
   return plan;

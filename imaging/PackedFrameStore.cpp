@@ -1,6 +1,6 @@
 #include "imaging/PackedFrameStore.h"
 
-#include "imaging/SamePixels.h"
+#include "imaging/kernels/ByteSpans.h"
 
 const std::uint8_t* TByteStore::Keep(const std::uint8_t* bytes, std::size_t size) {
   if (size == 0) return nullptr;
@@ -53,30 +53,20 @@ bool TPackedPixels::UnpackOnto(TBitmap& target, int left, int top) const {
 }
 
 int TPackedPixels::NextPairOfEqual(const std::uint8_t* p, int from, int count, int limit) {
-  int j = from;
-  for (; j < limit && j + 17 <= count; j += 16) {
-    const std::uint64_t same = SamePixels16(p + 3 * j, p + 3 * j + 3);
-    if (same != 0) return std::min(limit, j + PixelOfBit(same));
-  }
-  for (; j < limit; ++j)
-    if (j + 1 < count && std::memcmp(p + 3 * j, p + 3 * j + 3, 3) == 0) return j;
-  return limit;
+  // Pixels from..end-1 each with the one after it.
+  const int end = std::min(limit, count - 1);
+  if (from >= end) return limit;
+  const std::uint8_t* at = p + 3 * static_cast<std::size_t>(from);
+  const auto n = static_cast<std::size_t>(end - from);
+  const std::size_t same = kernels::FirstSamePixel(at, at + 3, n);
+  return same == n ? limit : from + static_cast<int>(same);
 }
 
 int TPackedPixels::RunAt(const std::uint8_t* p, int i, int most) {
+  if (most < 2) return 1;
+  // A run goes on while each pixel is the same as the one before it.
   const std::uint8_t* first = p + 3 * static_cast<std::size_t>(i);
-  if (most < 2 || std::memcmp(first, first + 3, 3) != 0) return 1;
-  int run = 2;
-  if (run + 16 <= most) {
-    std::uint8_t pattern[48];
-    for (std::size_t k = 0; k < 48; k += 3) std::memcpy(pattern + k, first, 3);
-    for (; run + 16 <= most; run += 16) {
-      const std::uint64_t differ = ~SamePixels16(first + 3 * static_cast<std::size_t>(run), pattern) & kPixelBits;
-      if (differ != 0) return run + PixelOfBit(differ);
-    }
-  }
-  while (run < most && std::memcmp(first + 3 * static_cast<std::size_t>(run), first, 3) == 0) ++run;
-  return run;
+  return 1 + static_cast<int>(kernels::FirstDifferentPixel(first + 3, first, static_cast<std::size_t>(most - 1)));
 }
 
 std::uint8_t* TPackedPixels::PackRow(const std::uint8_t* p, int count, std::uint8_t* to) {

@@ -144,12 +144,10 @@ class TPackedPixels {
   }
 
   // The first place j from `from` on, before `limit`, where pixel j equals
-  // pixel j + 1 (of count); limit when there is none. Sixteen pairs are
-  // compared at a time.
+  // pixel j + 1 (of count); limit when there is none.
   static int NextPairOfEqual(const std::uint8_t* p, int from, int count, int limit);
 
   // How many of the `most` pixels from pixel i on equal it (at least 1).
-  // Past a second, sixteen pixels are compared at a time.
   static int RunAt(const std::uint8_t* p, int i, int most);
 
   // Packs a row of count pixels to to, which has room for 4 bytes a pixel

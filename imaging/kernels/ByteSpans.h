@@ -7,7 +7,9 @@
 #include <cstring>
 
 // Kernels over spans of bytes: where two spans first and last differ, how
-// long a byte repeats, where a run of equal bytes begins.
+// long a byte repeats, where a run of equal bytes begins, bytes replaced
+// through a table; and over spans of 24-bit pixels (3 bytes each): where two
+// first differ or are first the same, which differ.
 namespace kernels {
 
 // Runs of at least this many equal pixels count as long (the GIF encoder
@@ -22,6 +24,17 @@ struct TByteSpanKernels {
   // Where the first kLongRun pixels equal modulo mask begin, at or after
   // from and ending at count at the latest; count when none do.
   std::int64_t (*NextLongRun)(const std::uint8_t* pixels, std::int64_t from, std::int64_t count, std::uint8_t mask);
+  // The first of the n pixels at a and b that differs; n when none does.
+  std::size_t (*FirstDifferentPixel)(const std::uint8_t* a, const std::uint8_t* b, std::size_t n);
+  // The first of the n pixels at a and b that is the same in both; n when none is.
+  std::size_t (*FirstSamePixel)(const std::uint8_t* a, const std::uint8_t* b, std::size_t n);
+  // The places of the n pixels at a and b that differ, in order, into places;
+  // returns how many there are.
+  std::size_t (*DifferentPixels)(const std::uint8_t* a, const std::uint8_t* b, std::size_t n, std::int32_t* places);
+  // The n bytes at in through table into out, when the table leaves every
+  // byte but the movedCount ones listed in moved as it is.
+  void (*RemapBytes)(const std::uint8_t* in, std::size_t n, const std::uint8_t* table, const std::uint8_t* moved,
+                     std::size_t movedCount, std::uint8_t* out);
 };
 
 // The byte-span kernels of a level (those it has none of its own of from the
@@ -36,6 +49,19 @@ inline std::size_t LastDifferentByte(const std::uint8_t* a, const std::uint8_t* 
 }
 inline std::int64_t NextLongRun(const std::uint8_t* pixels, std::int64_t from, std::int64_t count, std::uint8_t mask) {
   return ByteSpanKernels(ActiveKernelLevel()).NextLongRun(pixels, from, count, mask);
+}
+inline std::size_t FirstDifferentPixel(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
+  return ByteSpanKernels(ActiveKernelLevel()).FirstDifferentPixel(a, b, n);
+}
+inline std::size_t FirstSamePixel(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
+  return ByteSpanKernels(ActiveKernelLevel()).FirstSamePixel(a, b, n);
+}
+inline std::size_t DifferentPixels(const std::uint8_t* a, const std::uint8_t* b, std::size_t n, std::int32_t* places) {
+  return ByteSpanKernels(ActiveKernelLevel()).DifferentPixels(a, b, n, places);
+}
+inline void RemapBytes(const std::uint8_t* in, std::size_t n, const std::uint8_t* table, const std::uint8_t* moved,
+                       std::size_t movedCount, std::uint8_t* out) {
+  ByteSpanKernels(ActiveKernelLevel()).RemapBytes(in, n, table, moved, movedCount, out);
 }
 
 // Whether the kLongRun pixels from i on (below count) are equal modulo mask.
@@ -68,10 +94,20 @@ namespace plain {
 std::size_t FirstDifferentByte(const std::uint8_t* a, const std::uint8_t* b, std::size_t n);
 std::size_t LastDifferentByte(const std::uint8_t* a, const std::uint8_t* b, std::size_t n);
 std::int64_t NextLongRun(const std::uint8_t* pixels, std::int64_t from, std::int64_t count, std::uint8_t mask);
+std::size_t FirstDifferentPixel(const std::uint8_t* a, const std::uint8_t* b, std::size_t n);
+std::size_t FirstSamePixel(const std::uint8_t* a, const std::uint8_t* b, std::size_t n);
+std::size_t DifferentPixels(const std::uint8_t* a, const std::uint8_t* b, std::size_t n, std::int32_t* places);
+void RemapBytes(const std::uint8_t* in, std::size_t n, const std::uint8_t* table, const std::uint8_t* moved,
+                std::size_t movedCount, std::uint8_t* out);
 }  // namespace plain
 
 namespace sse2 {
 std::int64_t NextLongRun(const std::uint8_t* pixels, std::int64_t from, std::int64_t count, std::uint8_t mask);
+std::size_t FirstDifferentPixel(const std::uint8_t* a, const std::uint8_t* b, std::size_t n);
+std::size_t FirstSamePixel(const std::uint8_t* a, const std::uint8_t* b, std::size_t n);
+std::size_t DifferentPixels(const std::uint8_t* a, const std::uint8_t* b, std::size_t n, std::int32_t* places);
+void RemapBytes(const std::uint8_t* in, std::size_t n, const std::uint8_t* table, const std::uint8_t* moved,
+                std::size_t movedCount, std::uint8_t* out);
 }  // namespace sse2
 
 }  // namespace kernels

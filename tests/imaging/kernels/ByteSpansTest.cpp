@@ -40,6 +40,44 @@ TEST_P(ByteSpanKernels, LongRunsFoundWhereThePlainOnesFindThem) {
       }
 }
 
+// Pixels of few colours, so that equal and different neighbours both occur,
+// compared with themselves one pixel on and with a changed copy.
+TEST_P(ByteSpanKernels, PixelComparisonsAsThePlainOnes) {
+  const kernels::TByteSpanKernels& tested = kernels::ByteSpanKernels(GetParam());
+  std::mt19937 random(13);
+  for (std::size_t n : SweptLengths()) {
+    std::vector<std::uint8_t> a(3 * n + 3);
+    for (std::size_t i = 0; i < n + 1; ++i) a[3 * i + random() % 3] = static_cast<std::uint8_t>(random() % 2);
+    std::vector<std::uint8_t> b = a;
+    for (std::size_t c = random() % 4; c > 0 && n > 0; --c) b[random() % (3 * n)] ^= 0x80;
+    for (const std::uint8_t* other : {b.data(), a.data() + 3}) {
+      ASSERT_EQ(tested.FirstDifferentPixel(a.data(), other, n), kernels::plain::FirstDifferentPixel(a.data(), other, n)) << n;
+      ASSERT_EQ(tested.FirstSamePixel(a.data(), other, n), kernels::plain::FirstSamePixel(a.data(), other, n)) << n;
+      std::vector<std::int32_t> got(n), expected(n);
+      got.resize(tested.DifferentPixels(a.data(), other, n, got.data()));
+      expected.resize(kernels::plain::DifferentPixels(a.data(), other, n, expected.data()));
+      ASSERT_EQ(got, expected) << n;
+    }
+  }
+}
+
+// Tables moving from none to six bytes: up to four are replaced together.
+TEST_P(ByteSpanKernels, RemappedBytesAsThePlainOnes) {
+  const kernels::TByteSpanKernels& tested = kernels::ByteSpanKernels(GetParam());
+  std::mt19937 random(17);
+  for (std::size_t n : SweptLengths())
+    for (std::size_t movedCount = 0; movedCount <= 6; ++movedCount) {
+      std::uint8_t table[256];
+      for (int i = 0; i < 256; ++i) table[i] = static_cast<std::uint8_t>(i);
+      std::vector<std::uint8_t> moved(movedCount), in(n), got(n), expected(n);
+      for (auto& m : moved) m = static_cast<std::uint8_t>(random() % 8), table[m] = static_cast<std::uint8_t>(random());
+      for (auto& v : in) v = static_cast<std::uint8_t>(random() % 8);
+      tested.RemapBytes(in.data(), n, table, moved.data(), movedCount, got.data());
+      kernels::plain::RemapBytes(in.data(), n, table, moved.data(), movedCount, expected.data());
+      ASSERT_EQ(got, expected) << n << " moving " << movedCount;
+    }
+}
+
 GC_SWEEP_KERNEL_LEVELS(ByteSpanKernels);
 
 TEST(ByteSpanReference, FindsTheDifferencesAndRuns) {
@@ -57,6 +95,13 @@ TEST(ByteSpanReference, FindsTheDifferencesAndRuns) {
   EXPECT_EQ(kernels::plain::NextLongRun(pixels, 2, 12, 0x0F), 6);
   EXPECT_EQ(kernels::RunLength(pixels + 1, 11, 2, 0xFF), 5);
   EXPECT_EQ(kernels::RunLength(pixels + 6, 6, 3, 0x0F), 6);
+  // As pixels: 010203 040506 | 0708 09 0A0B0C, the second the same as b's.
+  EXPECT_EQ(kernels::plain::FirstDifferentPixel(a, b, 4), 0u);
+  EXPECT_EQ(kernels::plain::FirstSamePixel(a, b, 4), 1u);
+  std::int32_t places[4];
+  ASSERT_EQ(kernels::plain::DifferentPixels(a, b, 4, places), 2u);
+  EXPECT_EQ(places[0], 0);
+  EXPECT_EQ(places[1], 3);
 }
 
 TEST(KernelChoice, SetLevelIsTheActiveOneAndNoneAboveTheProcessors) {
