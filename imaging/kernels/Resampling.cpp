@@ -43,7 +43,7 @@ std::size_t DifferingSpans(const std::uint8_t* a, const std::uint8_t* b, int wid
   const std::size_t bytes = 3 * static_cast<std::size_t>(std::max(width, 0));
   TSpanCollector found(spans);
   // Most rows of a step are as they were: one comparison of the whole row settles them.
-  if (std::memcmp(a, b, bytes) != 0) found.AddBytes(a, b, 0, bytes);
+  if (bytes != 0 && std::memcmp(a, b, bytes) != 0) found.AddBytes(a, b, 0, bytes);
   return found.Count();
 }
 

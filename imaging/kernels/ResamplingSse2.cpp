@@ -60,7 +60,7 @@ void ResampleColumns(const std::int16_t* const* lines, const std::int32_t* w, in
 std::size_t DifferingSpans(const std::uint8_t* a, const std::uint8_t* b, int width, TPixelSpan* spans) {
   const std::size_t bytes = width > 0 ? 3 * static_cast<std::size_t>(width) : 0;
   TSpanCollector found(spans);
-  if (std::memcmp(a, b, bytes) == 0) return 0;
+  if (bytes == 0 || std::memcmp(a, b, bytes) == 0) return 0;
   std::size_t at = 0;
   for (; at + 16 <= bytes; at += 16) {
     const auto same = static_cast<std::uint32_t>(_mm_movemask_epi8(
