@@ -339,7 +339,7 @@ TEST_P(GifOpenedAsScene, EveryStepShowsWhatGiflibShowsThenAndSoDoesTheSavedProje
 
 INSTANTIATE_TEST_SUITE_P(
     FilesOfOtherEncoders, GifOpenedAsScene,
-    testing::Values(OpenedGif{"unspecified-disposal.gif", 0}, OpenedGif{"background-clears.gif", 2},
+    testing::Values(OpenedGif{"disposal-none.gif", 0}, OpenedGif{"background-clears.gif", 2},
                     OpenedGif{"magick-disposals.gif", 1}, OpenedGif{"uncovered-screen.gif", 0},
                     OpenedGif{"long-run.gif", 0}, OpenedGif{"reused-key.gif", 0}, OpenedGif{"dispose-opaque.gif", 0},
                     OpenedGif{"optimized-margins.gif", 0}, OpenedGif{"whole-frames.gif", 0},

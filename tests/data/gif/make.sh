@@ -61,7 +61,7 @@ convert -size 12x8 xc:red "$work/u1.gif"
 convert -size 12x8 xc:'#FF00FF' -fill blue -draw 'rectangle 6,0 11,7' "$work/u2.gif"
 gifsicle --no-loopcount -d7 --disposal none "$work/u1.gif" \
   -d9 --disposal none -t '#FF00FF' "$work/u2.gif" \
-  -d6 --disposal none --position 2,2 "$work/lime.gif" > unspecified-disposal.gif
+  -d6 --disposal none --position 2,2 "$work/lime.gif" > disposal-none.gif
 
 # "Restore to background" and "restore previous" over images that stay: a
 # blue screen that stays, a red block emptied after its time (the blue under
