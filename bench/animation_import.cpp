@@ -112,9 +112,10 @@ int RunChild(const std::string& side, const std::string& path) {
   if (side == "libav") {
     frames = DecodeWithLibav(path, kept);
   } else {
-    // A clip is taken whole from its first frame; a GIF's count of 0 takes every image.
+    // Taken whole from the first frame, as File Open takes them: a clip's
+    // frames count from 0, and a GIF's count of 0 takes every image.
     const bool clip = path.size() > 4 && path.substr(path.size() - 4) == ".avi";
-    scene.ImportAnimation(path, 1, clip ? 300 : 0);
+    scene.ImportAnimation(path, 0, clip ? 300 : 0);
     for (int i = 0; i < scene.SpriteCount(); ++i) frames += scene.Sprite(i).FrameCount();
   }
   const double seconds = ProcessSeconds() - start;
