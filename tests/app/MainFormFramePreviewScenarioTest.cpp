@@ -2,6 +2,7 @@
 // text frame shown after a 3D one shows only its own picture, Pick takes its
 // colour from the 3D view, the panel's caption follows the text typed, and
 // the 3D animation tool bar shows its six commands as pictures.
+#include "platform/qtui/ScreenCursors.h"
 #include "tests/app/MainFormTreeFixture.h"
 #include "tests/support/WaitUntil.h"
 
@@ -89,7 +90,9 @@ TEST_F(MainFormFramePreviewScenario, TextFramesOnTheFramePage) {
   QPoint ink(0, viewShot.height() / 2);
   while (ink.x() < viewShot.width() - 1 && ColorAt(viewShot, ink) == ColorAt(viewShot, {0, 0})) ink.rx()++;
   QTest::mouseClick(Child<QWidget>(Form(), "ToolButton_PickUpColor"), Qt::LeftButton, {}, {5, 5});
-  EXPECT_EQ(view.cursor().shape(), Qt::BitmapCursor);
+  EXPECT_EQ(view.cursor().pixmap().toImage().convertToFormat(QImage::Format_ARGB32),
+            CursorPicture(crAirDrop).convertToFormat(QImage::Format_ARGB32))
+      << "the 3D view shows the pick cursor";
   QTest::mousePress(&view, Qt::LeftButton, {}, ink);
   EXPECT_FALSE(Editor(Form()).Text3DEditor().ZoomTimer().Enabled()) << "a pick does not zoom";
   QTest::mouseRelease(&view, Qt::LeftButton, {}, ink);
