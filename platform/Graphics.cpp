@@ -366,15 +366,28 @@ void TBitmap::CropTo(const TRect& r) {
   Changed();
 }
 
-void TBitmap::CopyImageFrom(const TBitmap& source) {
-  BeforeAccess(true);
-  if (&source == this) return;
+void TBitmap::TakeImageOf(const TBitmap& source, bool sharePixels, bool withTransparency) {
   source.BeforeAccess(false);
   width_ = source.width_;
   height_ = source.height_;
   format_ = source.format_;
-  pixels_ = source.pixels_;
+  if (sharePixels) {
+    pixels_.Share(source.pixels_);
+  } else {
+    pixels_ = source.pixels_;
+  }
   palette_ = source.palette_;
+  if (withTransparency) {
+    transparent_ = source.transparent_;
+    transparentMode_ = source.transparentMode_;
+    transparentColor_ = source.transparentColor_;
+  }
+}
+
+void TBitmap::CopyImageFrom(const TBitmap& source) {
+  BeforeAccess(true);
+  if (&source == this) return;
+  TakeImageOf(source, false, false);
   Changed();
 }
 
@@ -563,15 +576,7 @@ void TBitmap::Assign(const TBitmap* source) {
     width_ = height_ = 0;
     palette_ = TPalette();
   } else {
-    source->BeforeAccess(false);
-    width_ = source->width_;
-    height_ = source->height_;
-    format_ = source->format_;
-    pixels_ = source->pixels_;
-    palette_ = source->palette_;
-    transparent_ = source->transparent_;
-    transparentMode_ = source->transparentMode_;
-    transparentColor_ = source->transparentColor_;
+    TakeImageOf(*source, false, true);
   }
   Changed();
 }
@@ -583,15 +588,7 @@ void TPixelBuffer::Own() {
 void TBitmap::AssignShared(const TBitmap& source) {
   BeforeAccess(true);
   if (&source == this) return;
-  source.BeforeAccess(false);
-  width_ = source.width_;
-  height_ = source.height_;
-  format_ = source.format_;
-  pixels_.Share(source.pixels_);
-  palette_ = source.palette_;
-  transparent_ = source.transparent_;
-  transparentMode_ = source.transparentMode_;
-  transparentColor_ = source.transparentColor_;
+  TakeImageOf(source, true, true);
   Changed();
 }
 

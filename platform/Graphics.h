@@ -452,6 +452,9 @@ class TBitmap {
   friend struct TBitmapPixels;
   TColor NewAreaColor() const;
   void Reallocate(int width, int height, TPixelFormat format, TColor fill);
+  // Takes source's size, format, pixels (copied, or shared until either side
+  // writes) and palette, and its transparency settings when asked.
+  void TakeImageOf(const TBitmap& source, bool sharePixels, bool withTransparency);
 
   int width_ = 0;
   int height_ = 0;
