@@ -79,9 +79,8 @@ TEST_P(ColourButtonsByKeyboard, ANewSpriteTakesTheArrowsAndTabReachesItsColourBu
     ASSERT_TRUE(TabTo(form, *button));
     const QImage focused = button->grab().toImage();
     Press(form, Qt::Key_Space);
-    auto* picker = Child<TColorPicker>(form, "ColorPicker1");
-    ASSERT_TRUE(picker->PopupVisible());
-    picker->ClosePanel();
+    ASSERT_TRUE(Child<TColorPicker>(form, "ColorPicker1")->PopupVisible());
+    Child<TColorPicker>(form, "ColorPicker1")->ClosePanel();
     Press(form, Qt::Key_Tab);
     EXPECT_NE(button->grab().toImage(), focused) << "no focus frame";
     return;
@@ -121,8 +120,8 @@ TEST_F(KeyboardReach, TheTemplateSetsAreChosenByKeyboardAndEnterOpensTheFramedTe
     EXPECT_EQ(wizard.result(), QDialog::Accepted);
   });
   Command(form, "File_NewFromTemplate")->trigger();
-  ASSERT_NE(Editor(form).ActiveAnimationWindow(), nullptr);
-  EXPECT_EQ(ExtractFileName(Editor(form).ActiveAnimationWindow()->KnownAsFile()), "Buy Now.GLM");
+  TAnimationWindow* opened = Editor(form).ActiveAnimationWindow();
+  EXPECT_EQ(opened ? ExtractFileName(opened->KnownAsFile()) : "", "Buy Now.GLM");
 }
 
 TEST_F(KeyboardReach, AnElevenPointDesktopFontStaysAndThePanelLeavesANewBannerItsWholeWidth) {
@@ -133,8 +132,8 @@ TEST_F(KeyboardReach, AnElevenPointDesktopFontStaysAndThePanelLeavesANewBannerIt
   EXPECT_LE(Child<QWidget>(form, "PanelProperties")->width(), 300);
   TAnimationWindow* banner = Editor(form).ActiveAnimationWindow();
   ASSERT_EQ(banner->Scene()->Width, 468);
-  ASSERT_TRUE(WaitUntil([&] { return !banner->ScrollBoxAnimation->horizontalScrollBar()->isVisible(); }));
-  EXPECT_FALSE(banner->ScrollBoxAnimation->verticalScrollBar()->isVisible());
+  QScrollArea& area = *banner->ScrollBoxAnimation;
+  EXPECT_TRUE(WaitUntil([&] { return !area.horizontalScrollBar()->isVisible() && !area.verticalScrollBar()->isVisible(); }));
 
   Command(form, "Scene_Add_3DText")->trigger();
   QWidget* pages = Child<QScrollArea>(form, "PropertiesScrollBox")->viewport();
