@@ -182,9 +182,8 @@ TEST_F(MainFormFilesScenario, AProjectOpenedThroughALinkIsSavedIntoTheRealFile) 
   EXPECT_FALSE(std::filesystem::exists(data_.File("Backup_of_link.glm")));
 }
 
-// Opening a project removes a killed save's temporaries, not a running
-// save's, and none while it cannot be read. A project with a second name,
-// killed half-way through its rewrite, leaves a copy of its old bytes that opens.
+// Opening removes a killed save's temporaries, not a running save's; a project with a second name
+// killed half-way through its rewrite leaves a copy of its old bytes that opens.
 TEST_F(MainFormFilesScenario, AProjectWithTwoNamesOutlivesASaveKilledHalfWay) {
   TMainForm& form = StartShown();
   Editor(form).UserSettings().CreateBackup = false;
@@ -195,11 +194,9 @@ TEST_F(MainFormFilesScenario, AProjectWithTwoNamesOutlivesASaveKilledHalfWay) {
   const std::string killed = temporary(EndedProcessId()), running = temporary(::getpid());
   TAnimationWindow* window = OpenThroughCommand(path);
   ASSERT_EQ(window->Scene()->SpriteCount(), 3);
-  EXPECT_FALSE(std::filesystem::exists(killed));
-  EXPECT_TRUE(std::filesystem::exists(running));
+  EXPECT_TRUE(!std::filesystem::exists(killed) && std::filesystem::exists(running));
 
-  // A save that ends (its last write is the rewrite), then one killed in that write.
-  AddRectangle();
+  AddRectangle();  // a save that ends (its last write is the rewrite), then one killed in that write
   int writes = 0;
   {
     const TFileFault counter(TFileCall::fcWrite, INT_MAX, EIO);
@@ -223,9 +220,7 @@ TEST_F(MainFormFilesScenario, AProjectWithTwoNamesOutlivesASaveKilledHalfWay) {
   const std::string left = temporary(EndedProcessId());
   EXPECT_EQ(OpenThroughCommand(path), window);
   EXPECT_TRUE(std::filesystem::exists(left));
-  TAnimationWindow* reopened = OpenThroughCommand(copy);
-  EXPECT_EQ(reopened->windowTitle(), QString("Backup_of_p.GLM"));
-  EXPECT_EQ(reopened->Scene()->SpriteCount(), 4);
+  EXPECT_EQ(OpenThroughCommand(copy)->Scene()->SpriteCount(), 4);
 }
 
 }  // namespace

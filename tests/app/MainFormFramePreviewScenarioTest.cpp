@@ -1,9 +1,6 @@
-// A user at 800 x 600 works on text frames through the frame page: a plain
-// text frame shown after a 3D one shows only its own picture, Pick takes its
-// colour from the 3D view, the panel's caption follows the text typed, and
-// the 3D animation tool bar shows its six commands as pictures.
+// Text frames on the frame page at 800 x 600: preview, caption, Pick in the 3D view, 3D animation tool bar.
 #include "platform/qtui/ScreenCursors.h"
-#include "tests/app/MainFormTreeFixture.h"
+#include "tests/app/MainFormShapesFixture.h"
 #include "tests/support/WaitUntil.h"
 
 #include "app/MainForm3DTextParts.h"
@@ -12,7 +9,6 @@
 #include "scene/Undo.h"
 
 #include <QCheckBox>
-#include <QGroupBox>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QTabBar>
@@ -26,9 +22,8 @@ TColor ColorAt(const QImage& image, QPoint at) {
   return static_cast<TColor>(qRed(rgb) | qGreen(rgb) << 8 | qBlue(rgb) << 16);
 }
 
-class MainFormFramePreviewScenario : public MainFormTreeTest {
+class MainFormFramePreviewScenario : public MainFormShapesTest {
  protected:
-  // A frame's node: the sprite's frame nodes follow its motion and appearance nodes.
   QTreeWidgetItem* NodeOf(const TFrame& frame) {
     QTreeWidgetItem* sprite = Editor(Form()).Tree().TreeNodeOfSprite(frame.Sprite());
     return sprite->child(sprite->childCount() - frame.Sprite()->FrameCount() + frame.Index());
@@ -40,26 +35,23 @@ class MainFormFramePreviewScenario : public MainFormTreeTest {
     QTest::keyClicks(line, text);
     Settle();
   }
-  QString PanelCaption() { return Child<QDockWidget>(Form(), "PanelProperties")->windowTitle(); }
+  QString Caption() { return Child<QDockWidget>(Form(), "PanelProperties")->windowTitle(); }
 };
 
 TEST_F(MainFormFramePreviewScenario, TextFramesOnTheFramePage) {
   StartShown().resize(800, 600);
-  Settle();
   QWidget& view = *Editor(Form()).Text3DEditor().Text3D().QelView1Host;
-  // A 3D text "Wide words", then a newer 3D text turned into plain text.
   Command(Form(), "Scene_Add_3DText")->trigger();
   Type("EditNewText", "Wide words");
   Editor(Form()).Text3DEditor().Timer_3D_ChangedTimer();
   TFrame& wide = *Editor(Form()).Text3DEditor().Text3DFrame();
   Command(Form(), "Scene_Add_3DText")->trigger();
   Settle();
-  QWidget* simpleText = Child<QGroupBox>(Form(), "RadioGroup_3DorSimpleText")->findChildren<QAbstractButton*>().at(1);
-  QTest::mouseClick(simpleText, Qt::LeftButton, {}, QPoint(5, simpleText->height() / 2));
+  Click(Item(Child<QGroupBox>(Form(), "RadioGroup_3DorSimpleText"), 1));
   TFrame& plain = *Editor(Form()).Tree().CurrentFrame();
   ASSERT_EQ(plain.Kind, fkText);
 
-  // After the 3D text, the plain text's preview box holds only its picture, on an empty ground, and fits it.
+  // After the 3D text, the plain text's box holds only its picture, on empty ground, and fits it.
   ClickNode(NodeOf(wide));
   ClickNode(NodeOf(plain));
   EXPECT_FALSE(view.isVisible());
@@ -77,35 +69,31 @@ TEST_F(MainFormFramePreviewScenario, TextFramesOnTheFramePage) {
                                                                : ColorAt(shot, {0, 0}));
   EXPECT_EQ(wrong, 0);
   EXPECT_LE(box->height(), size.height() + 40);
-  // The panel's caption follows the text typed, for plain and for 3D text.
   Type("TextEdit", "Come");
-  EXPECT_EQ(PanelCaption(), "Properties: \"Come\"");
+  EXPECT_EQ(Caption(), "Properties: \"Come\"");
   ClickNode(NodeOf(wide));
   Type("EditNewText", "Wide words!");
-  EXPECT_EQ(PanelCaption(), "Properties: \"Wide words!\"");
+  EXPECT_EQ(Caption(), "Properties: \"Wide words!\"");
 
-  // Pick, then a press on the text in the 3D view: the frame's transparent colour is the pixel pressed.
+  // Pick, then a press on the text in the 3D view: that pixel is the transparent colour.
   ASSERT_TRUE(WaitUntil([&] { return view.isVisible(); }));
   const QImage viewShot = view.grab().toImage();
   QPoint ink(0, viewShot.height() / 2);
   while (ink.x() < viewShot.width() - 1 && ColorAt(viewShot, ink) == ColorAt(viewShot, {0, 0})) ink.rx()++;
   QTest::mouseClick(Child<QWidget>(Form(), "ToolButton_PickUpColor"), Qt::LeftButton, {}, {5, 5});
-  EXPECT_EQ(view.cursor().pixmap().toImage().convertToFormat(QImage::Format_ARGB32),
-            CursorPicture(crAirDrop).convertToFormat(QImage::Format_ARGB32))
-      << "the 3D view shows the pick cursor";
+  const auto argb = [](const QImage& image) { return image.convertToFormat(QImage::Format_ARGB32); };
+  EXPECT_EQ(argb(view.cursor().pixmap().toImage()), argb(CursorPicture(crAirDrop)));
   QTest::mousePress(&view, Qt::LeftButton, {}, ink);
   EXPECT_FALSE(Editor(Form()).Text3DEditor().ZoomTimer().Enabled()) << "a pick does not zoom";
   QTest::mouseRelease(&view, Qt::LeftButton, {}, ink);
-  EXPECT_TRUE(wide.Transparent());
-  EXPECT_EQ(wide.TransparentColor(), ColorAt(viewShot, ink));
+  EXPECT_TRUE(wide.Transparent() && wide.TransparentColor() == ColorAt(viewShot, ink));
   EXPECT_NE(wide.TransparentColor(), ColorAt(viewShot, {0, 0}));
   EXPECT_FALSE(Editor(Form()).FramePages().PickUpToolOn());
   EXPECT_EQ(Editor(Form()).ActiveAnimationWindow()->Undo()->Caption(), "Change Transparency");
 
-  // The 3D Animation tab: six pictures with hints, each within the panel's width.
   QTabBar* tabs = Child<QTabWidget>(Form(), "PageControl_3DText")->tabBar();
   QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(6).center());
-  QTest::mouseClick(Child<QWidget>(Form(), "CheckBoxAnimation"), Qt::LeftButton, {}, {6, 6});
+  Click(Child<QCheckBox>(Form(), "CheckBoxAnimation"));
   auto* bar = Child<QToolBar>(Form(), "ToolBar_3DAnimation_Controls");
   QWidget* pages = Child<QScrollArea>(Form(), "PropertiesScrollBox")->viewport();
   for (const char* name : {"Text3D_Animation_First", "Text3D_Animation_Prev", "Text3D_Animation_Play",
@@ -113,7 +101,7 @@ TEST_F(MainFormFramePreviewScenario, TextFramesOnTheFramePage) {
     QWidget* button = bar->widgetForAction(Command(Form(), name));
     ASSERT_TRUE(WaitUntil([&] { return button->isVisible(); })) << name;
     EXPECT_FALSE(Command(Form(), name)->icon().isNull() || Command(Form(), name)->toolTip().isEmpty()) << name;
-    const int left = button->mapTo(pages, QPoint(0, 0)).x();  // the panel scrolls up and down only
+    const int left = button->mapTo(pages, QPoint(0, 0)).x();
     EXPECT_TRUE(left >= 0 && left + button->width() <= pages->width()) << name;
   }
 }

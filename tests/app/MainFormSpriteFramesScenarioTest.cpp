@@ -1,6 +1,4 @@
-// An animated GIF brought in with Insert > Image plays from its first image:
-// stepping from the scene's first step, the canvas shows image 1 for its
-// whole duration, then images 2, 3 and 4, each for its duration.
+// An animated GIF from Insert > Image plays from its first image, each image for its duration.
 #include "tests/app/MainFormTreeFixture.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/TestData.h"
@@ -15,7 +13,7 @@ using MainFormSpriteFramesScenario = MainFormTreeTest;
 
 TEST_F(MainFormSpriteFramesScenario, AnInsertedGifPlaysFromItsFirstImageEachForItsDuration) {
   StartShown().resize(800, 600);
-  // Red, lime, blue and yellow for 10, 20, 30 and 40 hundredths (tests/data/gif/make.sh).
+  // Red, lime, blue, yellow for 10, 20, 30, 40 hundredths.
   const std::string gif = data_.WriteFile("countdown.gif", TempDir::ReadFile(TestDataPath("gif/delays.gif")));
   ui_.fileAnswers.push_back(FileDialogResult{gif, 1, {gif}});
   Command(Form(), "Scene_Add_Image")->trigger();
@@ -23,9 +21,9 @@ TEST_F(MainFormSpriteFramesScenario, AnInsertedGifPlaysFromItsFirstImageEachForI
   TAnimationWindow& document = *Editor(Form()).ActiveAnimationWindow();
   TSprite& sprite = document.Scene()->Sprite(0);
   ASSERT_EQ(sprite.FrameCount(), 4);
-  const TColor colors[4] = {clRed, clLime, clBlue, clYellow};
   std::vector<TColor> expected, shown;
-  for (int i = 0; i < 4; ++i) expected.insert(expected.end(), sprite.Frame(i).Duration(), colors[i]);
+  for (int i = 0; const TColor color : {clRed, clLime, clBlue, clYellow})
+    expected.insert(expected.end(), sprite.Frame(i++).Duration(), color);
 
   Command(Form(), "Movie_FirstStep")->trigger();
   Settle();

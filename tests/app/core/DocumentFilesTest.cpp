@@ -289,11 +289,8 @@ TEST(DocumentWrite, AFileWithASecondNameKeepsItAndItsBackupIsACopyOfTheOldBytes)
   }
 }
 
-// A project with a second name is rewritten in place. Wherever a save of it
-// fails or is killed, the old bytes stay whole under a visible name: the
-// project itself or, once the rewrite has begun, the copy made before it (the
-// backup, or with backups off a spare copy that leaves the older backup alone
-// and goes once the save has ended or put the old bytes back).
+// Wherever a rewrite in place fails or is killed, the old bytes stay whole in the project or in the copy
+// made first (the backup, or a spare copy that spares the older backup and goes when the save ends).
 TEST(DocumentWrite, AProjectRewrittenInPlaceKeepsItsOldBytesUnderAVisibleNameWhereverTheSaveStops) {
   const std::string fresh(6000, 'n');
   int broken = 0;
@@ -312,11 +309,7 @@ TEST(DocumentWrite, AProjectRewrittenInPlaceKeepsItsOldBytesUnderAVisibleNameWhe
           bool failed = false, fired = false;
           {
             const TFileFault fault(call, nth, EIO, effect);
-            try {
-              WriteDocumentFile(path, fresh, backups);
-            } catch (const EDocumentWriteError&) {
-              failed = true;
-            }
+            try { WriteDocumentFile(path, fresh, backups); } catch (const EDocumentWriteError&) { failed = true; }
             fired = fault.Fired();
           }
           const std::string now = TempDir::ReadFile(path);

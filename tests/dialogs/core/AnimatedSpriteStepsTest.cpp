@@ -1,6 +1,4 @@
-// A sprite of four frames shows frame 1 first, for its whole duration, then
-// frames 2, 3 and 4, each for its duration: in playback, after a jump to any
-// step, and in the exported GIF as giflib shows it.
+// Four frames show from frame 1, each for its duration: played, after a jump, and in the exported GIF.
 #include "dialogs/core/ExportEngine.h"
 
 #include "platform/SystemValues.h"
@@ -19,19 +17,16 @@
 namespace {
 
 const TColor kFrameColors[4] = {clRed, clLime, clBlue, clYellow};
-// Who shows the frames: the sprite from step 1, from its interval's start
-// (step 5), or an effect step's clone after its hidden wait (from step 4).
+// The sprite from step 1 or from its interval at step 5, or an effect's clone after a wait (step 4).
 enum Shower { kFromFirstStep, kFromIntervalStart, kEffectClone };
 
 class AnimatedSpriteSteps : public testing::TestWithParam<std::tuple<int, Shower>> {
  protected:
   AnimatedSpriteSteps() : engine(scene, settings) {
     const auto [duration, shower] = GetParam();
-    scene.Width = 60, scene.Height = 40;
-    scene.FillColor = clWhite;
+    scene.Width = 60, scene.Height = 40, scene.FillColor = clWhite;
     scene.SetBackground(false, bgmFillAndPicture, "", clWhite, clWhite, ppNone, nullptr);
-    MakeSolid(output, 60, 40, clWhite);
-    scene.OutputBitmap = &output;
+    MakeSolid(output, 60, 40, clWhite), scene.OutputBitmap = &output;
     scene.Timer().SetInterval(100);  // ten hundredths a step in the GIF
     scene.StepCount = 4 + 8 * duration;
     int index = 0;
@@ -44,18 +39,14 @@ class AnimatedSpriteSteps : public testing::TestWithParam<std::tuple<int, Shower
     }
     TMovingStepValues step = HoldAt(2, 2);
     if (shower == kEffectClone) {
-      // One clone bursting slowly from (30, 20) after a hidden wait of 3 steps.
-      step.Kind = mskBurst;
-      step.X1 = -200, step.Y1 = -200, step.X2 = 260, step.Y2 = 240;
-      step.SpeedStart = step.SpeedEnd = 0.5;
-      step.CloneCount = 1, step.EffectDelay = 4;
-      RandSeed = 11;
+      step.Kind = mskBurst;  // one clone bursting slowly from (30, 20) after a hidden wait of 3 steps
+      step.X1 = -200, step.Y1 = -200, step.X2 = 260, step.Y2 = 240, step.SpeedStart = step.SpeedEnd = 0.5;
+      step.CloneCount = 1, step.EffectDelay = 4, RandSeed = 11;
     }
     sprite->Motion().AddStepWith(step, sprite);
     if (shower == kFromIntervalStart) sprite->AddInterval(5, 1000);
   }
 
-  // The colour of the sprite (or its clone) at the step just composed; white while hidden.
   TColor ShownNow() {
     TSprite& showing = std::get<1>(GetParam()) == kEffectClone ? *sprite->Motion().Step(0).EffectSprites().at(0)
                                                                : *sprite;
@@ -91,16 +82,15 @@ TEST_P(AnimatedSpriteSteps, FrameOneShowsFirstAndEachFrameForItsDurationInPlayba
   }
 
   if (shower == kEffectClone) return;  // the export draws the clone's burst anew
-  settings.WholeAnimation = 1;
-  engine.OutputWidth = scene.Width, engine.OutputHeight = scene.Height;
+  settings.WholeAnimation = 1, engine.OutputWidth = scene.Width, engine.OutputHeight = scene.Height;
   engine.SetExportName(dir.File("steps.gif"));
   engine.BuildGifFrames(false);
   ASSERT_EQ(engine.SaveGif(), TExportOutcome::Done);
   const GiflibAnimation gif = DecodeWithGiflib(dir.File("steps.gif"));
   std::vector<TColor> exported;
   for (const GiflibFrame& frame : gif.frames) {
-    const std::uint32_t argb = frame.PixelAt(gif.width, 3, 3);
-    exported.insert(exported.end(), frame.delayCs / 10, RGB(argb >> 16 & 0xFF, argb >> 8 & 0xFF, argb & 0xFF));
+    const std::uint32_t c = frame.PixelAt(gif.width, 3, 3);
+    exported.insert(exported.end(), frame.delayCs / 10, RGB(c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF));
   }
   EXPECT_EQ(exported, expected);
 }
