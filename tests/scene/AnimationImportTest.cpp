@@ -320,9 +320,10 @@ TEST_P(GifOpenedAsScene, EveryStepShowsWhatGiflibShowsThenAndSoDoesTheSavedProje
   reopened.LoadFromStream(project);
   for (TAnimatedScene* played : {&scene, &reopened}) {
     played->Rewind();
+    const auto key = played->TransparentBackground ? std::optional(played->TransparentColor) : std::nullopt;
     for (int step = 1; step <= scene.StepCount; ++step) {
       played->NextFrame();
-      ASSERT_EQ(PixelsUnlikeGiflib(played->CompositionBitmap, KeyOf(*played), reference,
+      ASSERT_EQ(PixelsUnlikeGiflib(played->CompositionBitmap, key, reference,
                                    reference.frames[frameAt[static_cast<std::size_t>(step)]]), 0)
           << "step " << step << (played == &reopened ? " reopened " + reopened.LoadErrorText : "");
     }

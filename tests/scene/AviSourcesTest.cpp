@@ -95,8 +95,10 @@ TEST_F(AviPictures, TheMemoryQuestionCountsEachFramesPixelsOnce) {
     sprite.AddPictureFile(name, false, 0, 0, 4, false);
   }
   ASSERT_EQ(std::pair(ui.messages.size(), sprite.FrameCount()), std::pair(std::size_t{1}, 5));
-  for (int i = 1; i < 5; ++i)
-    EXPECT_EQ(std::as_const(sprite.Frame(i).DisplayImage).ScanLine(0), std::as_const(sprite.Frame(i).Picture).ScanLine(0));
+  for (int i = 1; i < 5; ++i) {
+    const TFrame& frame = sprite.Frame(i);
+    EXPECT_EQ(frame.DisplayImage.ScanLine(0), frame.Picture.ScanLine(0));
+  }
 }
 
 TEST_F(AviPictures, AKeptClipShowsItsFirstPicturePlaysByTimeStartsAgainPastItsEndAndIsCopiedWithItsFrame) {

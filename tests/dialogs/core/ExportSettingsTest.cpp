@@ -64,16 +64,13 @@ TEST(ExportNumbers, VgaAndCustomPalettesTake256ColoursAndAnUnknownChoiceIsAdapti
     bool fixed, shared, perFrame, bins;
     const char* shownCount;
   };
-  const Row rows[] = {{ptBrowser, pkBrowser, true, false, false, false, "256"},
-                      {ptOptimized, pkOptimized, false, true, false, true, ""},
-                      {ptAdaptive, pkAdaptive, false, true, false, false, ""},
-                      {ptStandardVGA, pkStandardVGA, true, false, false, false, "16"},
-                      {ptGrayscale, pkGrayscale, true, false, false, false, "256"},
-                      {ptCustom, pkCustom, true, false, false, false, "256"},
-                      {ptDifferentOptimized, pkOptimizedPerFrame, false, false, true, true, ""},
-                      {ptDifferentAdaptive, pkAdaptivePerFrame, false, false, true, false, ""},
-                      {-1, pkAdaptive, false, true, false, false, ""},
-                      {42, pkAdaptive, false, true, false, false, ""}};
+  const Row rows[] = {
+      {ptBrowser, pkBrowser, true, false, false, false, "256"}, {ptCustom, pkCustom, true, false, false, false, "256"},
+      {ptOptimized, pkOptimized, false, true, false, true, ""}, {ptAdaptive, pkAdaptive, false, true, false, false, ""},
+      {ptStandardVGA, pkStandardVGA, true, false, false, false, "16"}, {-1, pkAdaptive, false, true, false, false, ""},
+      {ptGrayscale, pkGrayscale, true, false, false, false, "256"}, {42, pkAdaptive, false, true, false, false, ""},
+      {ptDifferentOptimized, pkOptimizedPerFrame, false, false, true, true, ""},
+      {ptDifferentAdaptive, pkAdaptivePerFrame, false, false, true, false, ""}};
   TMaxLogPalette custom;  // as a palette file loads it, without version and count
   custom.palVersion = 0;
   custom.palNumEntries = 3;
