@@ -308,16 +308,10 @@ TEST_P(FrameSharing, TheDisplayImageSharesThePictureDrawsAsAnOwnCopyDidAndEditsS
     EXPECT_EQ(PixelsOf(*kept), sourcePixels);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, FrameSharing,
-    testing::Values(FrameKind{pf24bit, pf24bit, false, 1, 100, 0}, FrameKind{pf24bit, pf24bit, false, 1, 50, 0},
-                    FrameKind{pf24bit, pf24bit, false, 2, 100, 0}, FrameKind{pf24bit, pf24bit, false, 1.5, 70, 1},
-                    FrameKind{pf24bit, pf24bit, true, 1, 100, 0}, FrameKind{pf24bit, pf24bit, true, 1, 40, 0},
-                    FrameKind{pf24bit, pf24bit, true, 1.5, 100, 0}, FrameKind{pf24bit, pf24bit, true, 2, 60, 1},
-                    FrameKind{pf24bit, pf8bit, true, 1, 100, 0}, FrameKind{pf8bit, pf24bit, false, 1, 100, 0},
-                    FrameKind{pf8bit, pf24bit, false, 2, 50, 0}, FrameKind{pf8bit, pf24bit, true, 1, 100, 0},
-                    FrameKind{pf8bit, pf24bit, true, 1.5, 80, 1}, FrameKind{pf8bit, pf8bit, true, 1, 100, 0},
-                    FrameKind{pf4bit, pf24bit, true, 2, 100, 0}));
+INSTANTIATE_TEST_SUITE_P(Kinds, FrameSharing,
+                         testing::Combine(testing::Values(pf24bit, pf8bit, pf4bit), testing::Values(pf24bit, pf8bit),
+                                          testing::Bool(), testing::Values(1.0, 1.5, 2.0), testing::Values(40, 100),
+                                          testing::Values<std::uint8_t>(0, 1)));
 
 // ---- Settings, pictures and copies ----------------------------------------------------------------
 

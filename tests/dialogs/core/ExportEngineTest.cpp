@@ -1075,8 +1075,4 @@ INSTANTIATE_TEST_SUITE_P(
     KeysByPaletteType, ExportedForViewers,
     testing::Combine(testing::ValuesIn(kSceneKeys),
                      testing::Values(ptBrowser, ptOptimized, ptAdaptive, ptStandardVGA, ptGrayscale, ptCustom,
-                                     ptDifferentOptimized, ptDifferentAdaptive)),
-    [](const auto& info) {
-      const std::optional<TColor> key = std::get<0>(info.param);
-      return (key ? "key" + std::to_string(*key) : "opaque") + "_palette" + std::to_string(std::get<1>(info.param));
-    });
+                                     ptDifferentOptimized, ptDifferentAdaptive)));
