@@ -4,15 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <ostream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
-// A test file's stored video frames, counting the reads of each; the key
-// frames as the file's index marks them (ffprobe -show_packets).
+// A test file's video packets, counting reads; key frames as ffprobe -show_packets lists them.
 struct CountingPackets : TAviPacketSource {
   CountingPackets(const std::string& name, std::set<std::int64_t> keyFrames) : keys(std::move(keyFrames)) {
     AVIFileOpen(&file, TestDataPath("avi/" + name + ".avi"), OF_READ | OF_SHARE_DENY_NONE);
@@ -31,8 +30,7 @@ struct CountingPackets : TAviPacketSource {
   std::int64_t PacketCount() const override { return static_cast<std::int64_t>(reads.size()); }
   std::uint32_t PacketSize(std::int64_t index) const override {
     std::int32_t bytes = 0;
-    AVIStreamRead(video, static_cast<std::int32_t>(index), 1, nullptr, 0, &bytes, nullptr);
-    return static_cast<std::uint32_t>(bytes);
+    return AVIStreamRead(video, static_cast<std::int32_t>(index), 1, nullptr, 0, &bytes, nullptr), bytes;
   }
   bool KeyFlagsKnown() const override { return true; }
   bool IsKeyPacket(std::int64_t index) const override { return keys.count(index) != 0; }
@@ -51,18 +49,12 @@ struct CountingPackets : TAviPacketSource {
   std::vector<int> reads;
 };
 
-struct CodecFile {
-  const char* name;
-  std::set<std::int64_t> keys;
-};
-void PrintTo(const CodecFile& file, std::ostream* out) { *out << file.name; }
-
+using CodecFile = std::pair<std::string, std::set<std::int64_t>>;  // name, key frames
 class AviCodecReading : public testing::TestWithParam<CodecFile> {};
 
-// Decoding goes on from the frame before: the packets the decoder's delay
-// (B-frames) reads ahead are not read again for the next frames.
+// Decoding goes on from the frame before, so packets read ahead for B-frames are not read again.
 TEST_P(AviCodecReading, FramesReadInOrderReadEachStoredFrameOnce) {
-  CountingPackets packets(GetParam().name, GetParam().keys);
+  CountingPackets packets(GetParam().first, GetParam().second);
   const std::unique_ptr<TAviCodecDecoder> decoder = TAviCodecDecoder::Open(packets.format, packets.info.fccHandler);
   ASSERT_TRUE(decoder != nullptr && packets.PacketCount() > 3);
   TAviDecodedFrame frame;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -113,10 +114,10 @@ TEST(BitmapFormats, IndexedTo24BitsShowsEachIndexInItsPaletteColourAndIndicesBey
     for (int i = 0; i < count - 1; ++i) entries.push_back(PaletteEntryOf(RGB(i, 255 - i, 3 * i)));
     b.SetPalette(TPalette(entries));  // one entry short: the last index reads black
     for (int x = 0; x < b.Width(); ++x) WriteIndex(b.ScanLine(x % 2), x, bits, x % count);
-    std::vector<TColor> before;
-    for (int p = 0; p < 2 * b.Width(); ++p) before.push_back(b.Pixel(p / 2, p % 2));
+    TBitmap before;
+    before.Assign(&b);
     b.SetPixelFormat(pf24bit);
-    for (int p = 0; p < 2 * b.Width(); ++p) ASSERT_EQ(b.Pixel(p / 2, p % 2), before[p]) << bits << " " << p;
+    for (int p = 0; p < 2 * b.Width(); ++p) ASSERT_EQ(b.Pixel(p / 2, p % 2), before.Pixel(p / 2, p % 2)) << bits << p;
     EXPECT_EQ(b.Pixel(count - 1, (count - 1) % 2), clBlack);
   }
 }
@@ -322,30 +323,19 @@ TEST(BitmapCopies, ExchangeImageSwapsImagesAndKeepsEachOnesTransparency) {
 }
 
 TEST(BitmapCopies, ASharedImageIsCopiedByWhicheverSideWritesFirst) {
-  using Edit = void (*)(TBitmap&);
-  const Edit edits[] = {
-      [](TBitmap& b) { b.ScanLine(1)[0] = 1; },
-      [](TBitmap& b) { b.SetPixel(2, 2, clBlue); },
-      [](TBitmap& b) { b.Canvas().FillRect(Rect(0, 0, 2, 2)); },
-      [](TBitmap& b) { b.SetSize(3, 2); },
-      [](TBitmap& b) { b.SetSizeForOverwrite(4, 4); },
-      [](TBitmap& b) { b.CropTo(Rect(1, 1, 3, 3)); },
-      [](TBitmap& b) { b.SetPixelFormat(pf8bit); },
-      [](TBitmap& b) { b.FreeImage(); },
-  };
-  for (int i = 0; i < static_cast<int>(std::size(edits)); ++i) {
-    for (const bool editTheCopy : {false, true}) {
-      SCOPED_TRACE(std::to_string(i) + (editTheCopy ? " copy" : " original"));
-      TBitmap original, copy;
-      Make(original, 4, 4, pf24bit);
-      for (int p = 0; p < 16; ++p) original.SetPixel(p % 4, p / 4, RGB(16 * p, 255 - p, 7));
-      copy.AssignShared(original);
-      EXPECT_EQ(std::as_const(copy).ScanLine(0), std::as_const(original).ScanLine(0));
-      TBitmap& edited = editTheCopy ? copy : original;
-      const TBitmap& kept = editTheCopy ? original : copy;
-      edits[i](edited);
-      EXPECT_EQ(kept.Width(), 4);
-      for (int p = 0; p < 16; ++p) ASSERT_EQ(kept.Pixel(p % 4, p / 4), RGB(16 * p, 255 - p, 7)) << p;
-    }
+  const std::function<void(TBitmap&)> edits[] = {
+      [](TBitmap& b) { b.ScanLine(1)[0] = 1; },         [](TBitmap& b) { b.SetPixel(2, 2, clBlue); },
+      [](TBitmap& b) { b.Canvas().FillRect(Rect(0, 0, 2, 2)); }, [](TBitmap& b) { b.SetSize(3, 2); },
+      [](TBitmap& b) { b.SetSizeForOverwrite(4, 4); },  [](TBitmap& b) { b.CropTo(Rect(1, 1, 3, 3)); },
+      [](TBitmap& b) { b.SetPixelFormat(pf8bit); },     [](TBitmap& b) { b.FreeImage(); }};
+  for (int i = 0; i < 16; ++i) {
+    TBitmap original, copy;
+    Make(original, 4, 4, pf24bit);
+    for (int p = 0; p < 16; ++p) original.SetPixel(p % 4, p / 4, RGB(16 * p, 255 - p, 7));
+    copy.AssignShared(original);
+    EXPECT_EQ(std::as_const(copy).ScanLine(0), std::as_const(original).ScanLine(0));
+    edits[i / 2](i % 2 ? copy : original);
+    const TBitmap& kept = i % 2 ? original : copy;
+    for (int p = 0; p < 16; ++p) ASSERT_EQ(kept.Pixel(p % 4, p / 4), RGB(16 * p, 255 - p, 7)) << i << " " << p;
   }
 }

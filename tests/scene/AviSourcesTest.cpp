@@ -13,8 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <ostream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -88,17 +89,16 @@ TEST_F(AviPictures, TheMemoryQuestionCountsEachFramesPixelsOnce) {
   const std::string name = WriteAvi(dir, 4, 10);
   FakeSystemValues system;
   ScriptedUiServices ui;
-  // Four 8 x 6 frames of 24 bits hold 4 x 6 x 24 bytes, their display images sharing them.
-  const std::uint64_t needed = 4 * 6 * 24;
-  for (const std::uint64_t memory : {needed - 1, needed}) {
+  for (const std::uint64_t memory : {4 * 6 * 24 - 1, 4 * 6 * 24}) {  // four 8 x 6 frames of 24 bits
     system.physicalMemory = memory;
     ui.messageAnswers.push_back(IDNO);
     sprite.AddPictureFile(name, false, 0, 0, 4, false);
   }
-  EXPECT_EQ(ui.messages.size(), 1u);
-  EXPECT_EQ(sprite.FrameCount(), 5);
-  for (int i = 1; i < 5; ++i) EXPECT_TRUE(std::as_const(sprite.Frame(i).DisplayImage).ScanLine(0) ==
-                                          std::as_const(sprite.Frame(i).Picture).ScanLine(0));
+  ASSERT_EQ(std::pair(ui.messages.size(), sprite.FrameCount()), std::pair(std::size_t{1}, 5));
+  for (int i = 1; i < 5; ++i) {
+    const TFrame& frame = sprite.Frame(i);
+    EXPECT_EQ(frame.DisplayImage.ScanLine(0), frame.Picture.ScanLine(0));
+  }
 }
 
 TEST_F(AviPictures, AKeptClipShowsItsFirstPicturePlaysByTimeStartsAgainPastItsEndAndIsCopiedWithItsFrame) {
@@ -133,53 +133,40 @@ TEST_F(AviPictures, AKeptClipShowsItsFirstPicturePlaysByTimeStartsAgainPastItsEn
   EXPECT_NE(copy.AviSource(), nullptr);
 }
 
-// A clip made by ffmpeg, kept whole, with the clock it starts at: below bit
-// 31, past it, and so close to the 32-bit wrap of the tick count that the
-// clip plays across it.
-struct KeptClip {
-  const char* name;
-  int width, height, period;  // ms a picture
-  std::uint64_t startMicros;
-};
-
-void PrintTo(const KeptClip& clip, std::ostream* out) { *out << clip.name << " from " << clip.startMicros << " us"; }
-
+// A 32 x 24 clip made by ffmpeg, its ms per picture, and the clock it starts at: below bit 31,
+// past it, and so near the 32-bit wrap of the tick count that the clip plays across it.
+using KeptClip = std::tuple<std::string, int, std::uint64_t>;
 class KeptClips : public AviPictures, public testing::WithParamInterface<KeptClip> {};
 
 TEST_P(KeptClips, ShowEveryPictureInOrderFromTheFirstOnEveryLoop) {
-  const KeptClip& clip = GetParam();
-  const std::string base = std::string("avi/") + clip.name;
-  const std::vector<VideoFrame> expected = ReadBgr24Frames(TestDataPath(base + ".bgr24"), clip.width, clip.height);
+  const auto [name, period, startMicros] = GetParam();
+  const std::vector<VideoFrame> expected = ReadBgr24Frames(TestDataPath("avi/" + name + ".bgr24"), 32, 24);
   FakeSystemValues system;
-  system.micros = clip.startMicros;
-  ASSERT_EQ(sprite.AddPictureFile(TestDataPath(base + ".avi"), false, 0, -1, -1, true), 0);
+  system.micros = startMicros;
+  ASSERT_EQ(sprite.AddPictureFile(TestDataPath("avi/" + name + ".avi"), false, 0, -1, -1, true), 0);
   TFrame& frame = sprite.Frame(0);
-  auto shows = [&] { return MaxChannelDifference(FrameOf(frame.DisplayImage), expected[0]) == 0; };
-  ASSERT_TRUE(shows()) << "the first picture shows first";
+  const auto shown = [&](std::size_t k) { return MaxChannelDifference(FrameOf(frame.DisplayImage), expected[k]); };
+  ASSERT_EQ(shown(0), 0) << "the first picture shows first";
   for (int loop = 0; loop < 2; ++loop) {
-    for (std::size_t k = 0; k < expected.size(); ++k) {
-      frame.AdvanceSource(-1);
-      EXPECT_EQ(MaxChannelDifference(FrameOf(frame.DisplayImage), expected[k]), 0) << "loop " << loop << " picture " << k;
-      EXPECT_FALSE(frame.TakeSourceWrap());
-      system.AdvanceMilliseconds(static_cast<std::uint64_t>(clip.period));
+    for (std::size_t k = 0; k <= expected.size(); ++k) {
+      frame.AdvanceSource(-1);  // one period past the last picture the clip starts again
+      EXPECT_EQ(shown(k % expected.size()), 0) << "loop " << loop << " picture " << k;
+      EXPECT_EQ(frame.TakeSourceWrap(), k == expected.size());
+      if (k < expected.size()) system.AdvanceMilliseconds(static_cast<std::uint64_t>(period));
     }
-    frame.AdvanceSource(-1);  // one period past the last picture the clip starts again
-    EXPECT_TRUE(frame.TakeSourceWrap()) << loop;
-    EXPECT_TRUE(shows()) << "loop " << loop;
   }
-  system.AdvanceMilliseconds(static_cast<std::uint64_t>(clip.period));
+  system.AdvanceMilliseconds(static_cast<std::uint64_t>(period));
   frame.AdvanceSource(-1);
   frame.ShowFirstClipFrame();  // as when the sprite comes back to this frame
-  EXPECT_TRUE(shows());
+  EXPECT_EQ(shown(0), 0);
   frame.AdvanceSource(-1);
-  EXPECT_TRUE(shows()) << "its time starts again with the first picture";
+  EXPECT_EQ(shown(0), 0) << "its time starts again with the first picture";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ClipsAndClocks, KeptClips,
-    testing::Values(KeptClip{"raw24", 32, 24, 200, 5'000'000}, KeptClip{"mpeg4", 32, 24, 100, 5'000'000},
-                    KeptClip{"raw24", 32, 24, 200, FakeSystemValues::kDefaultMicros},
-                    KeptClip{"mpeg4", 32, 24, 100, (std::uint64_t{1} << 32) * 1000 - 300'000}));
+INSTANTIATE_TEST_SUITE_P(ClipsAndClocks, KeptClips,
+                         testing::Values(KeptClip{"raw24", 200, 5'000'000}, KeptClip{"mpeg4", 100, 5'000'000},
+                                         KeptClip{"raw24", 200, FakeSystemValues::kDefaultMicros},
+                                         KeptClip{"mpeg4", 100, (std::uint64_t{1} << 32) * 1000 - 300'000}));
 
 TEST_F(AviPictures, FramesOfAClipInACodecTheReaderLeavesToTheCodecLibraryAreFfmpegsFrames) {
   const std::vector<VideoFrame> expected = ReadBgr24Frames(TestDataPath("avi/cinepak.bgr24"), 32, 24);

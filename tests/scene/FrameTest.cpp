@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -251,9 +252,6 @@ TEST_F(FrameDrawing, AZoomedFrameDrawnAgainFollowsEveryChangeOfPictureSizeKeyAnd
 
 // ---- One copy of the pixels -----------------------------------------------------------------------
 
-// Whether two bitmaps hold the same pixel bytes (read without taking copies of their own).
-bool SharePixels(const TBitmap& a, const TBitmap& b) { return a.ScanLine(0) == b.ScanLine(0); }
-
 std::vector<TColor> PixelsOf(const TBitmap& image) {
   std::vector<TColor> pixels;
   for (int y = 0; y < image.Height(); ++y)
@@ -261,58 +259,43 @@ std::vector<TColor> PixelsOf(const TBitmap& image) {
   return pixels;
 }
 
-struct FrameKind {
-  const char* name;
-  TPixelFormat picture, target;
-  bool keyed;
-  double zoom;
-  int opacity;
-  std::uint8_t resampled;
-};
-
-void PrintTo(const FrameKind& kind, std::ostream* out) { *out << kind.name; }
-
+// Picture and target formats, keyed, zoom, opacity, resampled stretching.
+using FrameKind = std::tuple<TPixelFormat, TPixelFormat, bool, double, int, std::uint8_t>;
 class FrameSharing : public FrameDrawing, public testing::WithParamInterface<FrameKind> {};
 
 TEST_P(FrameSharing, TheDisplayImageSharesThePictureDrawsAsAnOwnCopyDidAndEditsStayApart) {
-  const FrameKind& c = GetParam();
-  scene.ResampledStretching = c.resampled;
+  const auto [picture, target, keyed, zoom, opacity, resampled] = GetParam();
+  scene.ResampledStretching = resampled;
   TBitmap source;
   MakeSolid(source, 12, 9, clRed);
   for (int x = 0; x < 12; ++x) source.SetPixel(x, 4, RGB(20 * x, 200, 90));
   source.Canvas().Brush().Color = clBlue;
   source.Canvas().FillRect(Rect(0, 0, 4, 3));
-  if (c.picture != pf24bit) {
-    // A palette of the picture's own colours, in an order of its own.
-    std::vector<TPaletteEntry> entries;
-    for (const TColor color : PixelsOf(source))
-      if (std::find(entries.begin(), entries.end(), PaletteEntryOf(color)) == entries.end())
-        entries.insert(entries.begin(), PaletteEntryOf(color));
-    source.SetPalette(TPalette(entries));
-  }
-  source.SetPixelFormat(c.picture);
+  std::vector<TPaletteEntry> entries;  // the picture's own colours, in an order of its own
+  for (const TColor color : PixelsOf(source))
+    if (std::find(entries.begin(), entries.end(), PaletteEntryOf(color)) == entries.end())
+      entries.insert(entries.begin(), PaletteEntryOf(color));
+  if (picture != pf24bit) source.SetPalette(TPalette(entries));
+  source.SetPixelFormat(picture);
   const std::vector<TColor> sourcePixels = PixelsOf(source);
   TFrame& frame = *sprite.AddFrame();
   TFrame& other = *sprite.AddFrame();
   TFrame& owning = *sprite.AddFrame();
-  for (TFrame* f : {&frame, &other, &owning}) f->SetPicture(source, c.keyed, clBlue, -1, -1);
-  // The display image of a frame before sharing: a 24-bit copy of its own.
-  owning.DisplayImage.SetPixelFormat(pf24bit);
+  for (TFrame* f : {&frame, &other, &owning}) f->SetPicture(source, keyed, clBlue, -1, -1);
+  owning.DisplayImage.SetPixelFormat(pf24bit);  // a display image of its own, as before sharing
   owning.DisplayImage.ScanLine(0);
-  ASSERT_FALSE(SharePixels(owning.DisplayImage, owning.Picture));
-
+  const auto shared = [](const TBitmap& a, const TBitmap& b) { return a.ScanLine(0) == b.ScanLine(0); };
+  ASSERT_FALSE(shared(owning.DisplayImage, owning.Picture));
   TBitmap drawn, expected;
   for (TBitmap* t : {&drawn, &expected}) {
     MakeSolid(*t, 40, 30, clWhite);
-    t->SetPixelFormat(c.target);
+    t->SetPixelFormat(target);
   }
-  frame.Draw(drawn, 3, c.zoom, c.zoom, 2, 40, 30, c.opacity);
-  owning.Draw(expected, 3, c.zoom, c.zoom, 2, 40, 30, c.opacity);
+  frame.Draw(drawn, 3, zoom, zoom, 2, 40, 30, opacity);
+  owning.Draw(expected, 3, zoom, zoom, 2, 40, 30, opacity);
   EXPECT_EQ(PixelsOf(drawn), PixelsOf(expected));
-  EXPECT_TRUE(SharePixels(frame.DisplayImage, frame.Picture));
-
-  // An effect on the picture, a new key colour and a source drawing into the
-  // display image each give the frame a copy of its own.
+  EXPECT_TRUE(shared(frame.DisplayImage, frame.Picture));
+  // An effect, a new key colour and a source drawing into the display image each make an own copy.
   frame.Picture.Canvas().Brush().Color = clBlue;
   frame.Picture.Canvas().FillRect(Rect(5, 5, 8, 8));
   frame.UpdateDisplayImage();
@@ -320,31 +303,15 @@ TEST_P(FrameSharing, TheDisplayImageSharesThePictureDrawsAsAnOwnCopyDidAndEditsS
   other.DisplayImage.SetPixelFormat(pf24bit);
   other.DisplayImage.Canvas().Brush().Color = clYellow;
   other.DisplayImage.Canvas().FillRect(Rect(0, 0, 12, 9));
-  EXPECT_EQ(frame.DisplayImage.Pixel(6, 6), clBlue);
-  EXPECT_EQ(other.DisplayImage.Pixel(6, 6), clYellow);
-  EXPECT_EQ(PixelsOf(other.Picture), sourcePixels);
-  EXPECT_EQ(PixelsOf(owning.Picture), sourcePixels);
-  EXPECT_EQ(PixelsOf(source), sourcePixels);
+  EXPECT_EQ(std::pair(frame.DisplayImage.Pixel(6, 6), other.DisplayImage.Pixel(6, 6)), std::pair(clBlue, clYellow));
+  for (const TBitmap* kept : std::initializer_list<const TBitmap*>{&other.Picture, &owning.Picture, &source})
+    EXPECT_EQ(PixelsOf(*kept), sourcePixels);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, FrameSharing,
-    testing::Values(FrameKind{"Opaque", pf24bit, pf24bit, false, 1, 100, 0},
-                    FrameKind{"OpaqueHalf", pf24bit, pf24bit, false, 1, 50, 0},
-                    FrameKind{"OpaqueScaled", pf24bit, pf24bit, false, 2, 100, 0},
-                    FrameKind{"OpaqueResampled", pf24bit, pf24bit, false, 1.5, 70, 1},
-                    FrameKind{"Keyed", pf24bit, pf24bit, true, 1, 100, 0},
-                    FrameKind{"KeyedHalf", pf24bit, pf24bit, true, 1, 40, 0},
-                    FrameKind{"KeyedScaled", pf24bit, pf24bit, true, 1.5, 100, 0},
-                    FrameKind{"KeyedResampled", pf24bit, pf24bit, true, 2, 60, 1},
-                    FrameKind{"KeyedOnPalette", pf24bit, pf8bit, true, 1, 100, 0},
-                    FrameKind{"PaletteOpaque", pf8bit, pf24bit, false, 1, 100, 0},
-                    FrameKind{"PaletteScaled", pf8bit, pf24bit, false, 2, 50, 0},
-                    FrameKind{"PaletteKeyed", pf8bit, pf24bit, true, 1, 100, 0},
-                    FrameKind{"PaletteKeyedResampled", pf8bit, pf24bit, true, 1.5, 80, 1},
-                    FrameKind{"PaletteOnPalette", pf8bit, pf8bit, true, 1, 100, 0},
-                    FrameKind{"FourBits", pf4bit, pf24bit, true, 2, 100, 0}),
-    [](const testing::TestParamInfo<FrameKind>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kinds, FrameSharing,
+                         testing::Combine(testing::Values(pf24bit, pf8bit, pf4bit), testing::Values(pf24bit, pf8bit),
+                                          testing::Bool(), testing::Values(1.0, 1.5, 2.0), testing::Values(40, 100),
+                                          testing::Values<std::uint8_t>(0, 1)));
 
 // ---- Settings, pictures and copies ----------------------------------------------------------------
 

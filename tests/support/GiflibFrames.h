@@ -46,18 +46,11 @@ inline void PrintTo(const ViewedDifferences& d, std::ostream* os) {
 ViewedDifferences CompareViewed(const TBitmap& rendered, const GiflibFrame& viewed, const GiflibFrame& plain,
                                 std::optional<TColor> key);
 
-// The frame giflib shows at each step of stepMs milliseconds (index 0 is
-// unused): each image for round(delay / step) steps, at least one, a delay
-// below 5 hundredths counting as 5.
+// The frame giflib shows at each step of stepMs ms (index 0 unused): each image for round(delay / step)
+// steps, at least one, a delay below 5 hundredths counting as 5.
 std::vector<std::size_t> GiflibFrameAtEachStep(const GiflibAnimation& animation, int stepMs);
 
-// The pixels of a rendered step unlike giflib's frame: transparent (of the
-// key colour) where giflib's is not or the reverse, or in another colour.
+// The pixels of a rendered step transparent (of the key colour) where giflib's frame is not, the
+// reverse, or of another colour.
 int PixelsUnlikeGiflib(const TBitmap& shown, std::optional<TColor> key, const GiflibAnimation& animation,
                        const GiflibFrame& frame);
-
-// The colour of a scene's transparent pixels, when it has any.
-template <typename Scene>
-std::optional<TColor> KeyOf(const Scene& scene) {
-  return scene.TransparentBackground != 0 ? std::optional<TColor>(scene.TransparentColor) : std::nullopt;
-}

@@ -477,8 +477,7 @@ TEST_F(ExportScene, EveryPaletteTypeReducesToItsOwnColours) {
   }
 }
 
-// The palette shared by all frames reports how far its reduction is to the
-// engine's progress window; a fixed palette has no reduction to report.
+// A shared palette's reduction reports to the progress window; a fixed palette has none.
 TEST_F(ExportScene, TheSharedPalettesReductionReportsToTheProgressWindow) {
   std::vector<std::pair<long, long>> messages;
   TWindowHandle window([&](TMessage& m) {
@@ -493,9 +492,9 @@ TEST_F(ExportScene, TheSharedPalettesReductionReportsToTheProgressWindow) {
     engine.BuildGifFrames(false);
     const auto start = std::find(messages.begin(), messages.end(), std::pair<long, long>{0, 32768});
     ASSERT_EQ(start != messages.end(), type == ptAdaptive);
-    if (start == messages.end()) continue;
-    EXPECT_EQ(*std::find_if(start, messages.end(), [](const auto& m) { return m.second != 32768; }),
-              (std::pair<long, long>{0, 0}));  // any passes, then the end of the reduction
+    if (start != messages.end()) {  // any passes, then the end of the reduction
+      EXPECT_EQ(*std::find_if(start, messages.end(), [](auto& m) { return m.second != 32768; }), std::pair(0L, 0L));
+    }
   }
   engine.ProgressWindow = 0;
 }
@@ -949,13 +948,11 @@ TEST_F(ExportedPixels, ImagesDecidedAtTakeBackAreWrittenAsCodingThePicturesAfres
 
 namespace {
 
-// No key, then black (GIF tables are padded with it), white, green, magenta
-// (a custom palette entry) and a grey that palettes of few colours pad with.
+// No key, black (GIF tables' padding), white, green, magenta (a custom palette entry), a padding grey.
 const std::optional<TColor> kSceneKeys[] = {std::nullopt, clBlack, clWhite, RGB(0, 255, 0), RGB(255, 0, 255),
                                             RGB(5, 5, 5)};
 
-// A custom palette of 256 colours: a cube of 6 levels of red and blue by 7
-// of green, then greys.
+// A custom palette of 256 colours: a cube of 6 levels of red and blue by 7 of green, then greys.
 TMaxLogPalette CustomTestPalette() {
   TMaxLogPalette p;
   p.palNumEntries = 256;
@@ -974,11 +971,9 @@ TMaxLogPalette CustomTestPalette() {
 
 }  // namespace
 
-// A banner exported with every palette type and the reductions none, each
-// alone, shrinking with identical pixels and all, decoded by giflib and
-// composed as viewers compose it, is compared with the editor's render: on a
-// transparent scene with each key (with sprites of colours next to the key
-// and of more colours than a palette holds) and on an opaque one.
+// A banner exported with every palette type and reductions, decoded by giflib and composed as viewers
+// do, is the editor's render: opaque, and keyed with each key (sprites of colours next to the key
+// and of more colours than a palette holds).
 class ExportedForViewers : public ExportedPixels,
                            public testing::WithParamInterface<std::tuple<std::optional<TColor>, int>> {
  protected:
@@ -1011,9 +1006,7 @@ class ExportedForViewers : public ExportedPixels,
   }
   // A 12 x 8 block of colours one to a few levels from the key, moving left.
   void AddNearKeyBlock(TColor key) {
-    const auto near = [](std::uint8_t level, int by) {
-      return static_cast<std::uint8_t>(level < 128 ? level + by : level - by);
-    };
+    const auto near = [](std::uint8_t level, int by) { return std::uint8_t(level < 128 ? level + by : level - by); };
     const std::uint8_t r = GetRValue(key), g = GetGValue(key), b = GetBValue(key);
     int index = 0;
     TSprite& sprite = *scene.AddSprite(index);
@@ -1026,17 +1019,14 @@ class ExportedForViewers : public ExportedPixels,
     sprite.AddFrame()->SetPicture(picture, false, 0, -1, -1);
     sprite.Motion().AddStepWith(LineFrom(100, 28, 10, 28, 3), &sprite);
   }
-  // In the file last written, every transparent image's table holds the key
-  // at its transparent index and nowhere else, padding included.
+  // In the file last written, each transparent image's table holds the key at its transparent index
+  // and nowhere else, padding included.
   void ExpectKeyEntryAlone(TColor key) {
     const auto gif = ReadGif(ReadFile(dir.File("viewed.gif")));
     for (TGifSubImage* image : GifImages(*gif)) {
-      if (!image->Transparent()) continue;
       const TColorTable& table = image->ActiveTable();
-      int entries = 0;
-      for (int i = 0; i < table.Count(); ++i) entries += table.ColorOf(i) == key ? 1 : 0;
-      ASSERT_EQ(entries, 1) << "entries of the key";
-      ASSERT_EQ(table.ColorOf(image->TransparentIndex()), key);
+      for (int i = 0; image->Transparent() && i < table.Count(); ++i)
+        ASSERT_EQ(table.ColorOf(i) == key, i == image->TransparentIndex()) << "entry " << i;
     }
   }
   // The exported GIF as giflib composes it, one picture per step (an image
@@ -1085,8 +1075,4 @@ INSTANTIATE_TEST_SUITE_P(
     KeysByPaletteType, ExportedForViewers,
     testing::Combine(testing::ValuesIn(kSceneKeys),
                      testing::Values(ptBrowser, ptOptimized, ptAdaptive, ptStandardVGA, ptGrayscale, ptCustom,
-                                     ptDifferentOptimized, ptDifferentAdaptive)),
-    [](const auto& info) {
-      const std::optional<TColor> key = std::get<0>(info.param);
-      return (key ? "key" + std::to_string(*key) : "opaque") + "_palette" + std::to_string(std::get<1>(info.param));
-    });
+                                     ptDifferentOptimized, ptDifferentAdaptive)));

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 // ---- Format and output names ---------------------------------------------------------------------
 
 TEST(ExportOutputNames, TheExtensionChoosesTheFormatWithoutCaseAndAnythingElseIsGif) {
@@ -53,28 +55,9 @@ TEST(ExportNumbers, A67MillisecondStepIsGifDelay6AndAvi17FpsAndShortStepsCapAt10
   EXPECT_EQ(AviFrameRateOfStepTime(250), 4);
 }
 
+// Every palette item, unknown ones included, with any colour count gives the kind, colours and
+// tables it always gave; a fixed palette keeps 256 entries; the wizard shows the fixed count.
 TEST(ExportNumbers, VgaAndCustomPalettesTake256ColoursAndAnUnknownChoiceIsAdaptive) {
-  const TMaxLogPalette custom;
-  const auto choiceOf = [&](int type, int colors) {
-    TExportSettings settings;
-    settings.PaletteType = type;
-    settings.NumberOfColors = colors;
-    return PaletteChoiceOf(settings, custom);
-  };
-  EXPECT_EQ(choiceOf(42, 256).Kind(), pkAdaptive);
-  EXPECT_EQ(choiceOf(ptStandardVGA, 32).Colors(), 256);
-  EXPECT_EQ(choiceOf(ptCustom, 32).Colors(), 256);
-  EXPECT_EQ(choiceOf(ptDifferentAdaptive, 32).Colors(), 32);
-  EXPECT_EQ(FixedColorCountText(choiceOf(ptStandardVGA, 32)), "16");
-  EXPECT_EQ(FixedColorCountText(choiceOf(ptGrayscale, 32)), "256");
-  EXPECT_EQ(FixedColorCountText(choiceOf(ptOptimized, 32)), "");
-}
-
-// Every item of the palette choice, and the unknown ones, with any colour
-// count: the kind, colours and colour tables the palette engine and the GIF
-// writer get, and the count the wizard shows, are the ones each item has
-// always given. A fixed palette keeps its 256 entries whatever the count.
-TEST(ExportNumbers, ThePaletteChoiceOfEverySettingIsWhatEachItemAlwaysGave) {
   struct Row {
     int type;
     TPaletteKind kind;
@@ -82,42 +65,30 @@ TEST(ExportNumbers, ThePaletteChoiceOfEverySettingIsWhatEachItemAlwaysGave) {
     const char* shownCount;
   };
   const Row rows[] = {
-      {ptBrowser, pkBrowser, true, false, false, false, "256"},
-      {ptOptimized, pkOptimized, false, true, false, true, ""},
-      {ptAdaptive, pkAdaptive, false, true, false, false, ""},
-      {ptStandardVGA, pkStandardVGA, true, false, false, false, "16"},
-      {ptGrayscale, pkGrayscale, true, false, false, false, "256"},
-      {ptCustom, pkCustom, true, false, false, false, "256"},
+      {ptBrowser, pkBrowser, true, false, false, false, "256"}, {ptCustom, pkCustom, true, false, false, false, "256"},
+      {ptOptimized, pkOptimized, false, true, false, true, ""}, {ptAdaptive, pkAdaptive, false, true, false, false, ""},
+      {ptStandardVGA, pkStandardVGA, true, false, false, false, "16"}, {-1, pkAdaptive, false, true, false, false, ""},
+      {ptGrayscale, pkGrayscale, true, false, false, false, "256"}, {42, pkAdaptive, false, true, false, false, ""},
       {ptDifferentOptimized, pkOptimizedPerFrame, false, false, true, true, ""},
-      {ptDifferentAdaptive, pkAdaptivePerFrame, false, false, true, false, ""},
-      {-1, pkAdaptive, false, true, false, false, ""},  // no item selected
-      {8, pkAdaptive, false, true, false, false, ""},
-  };
-  TMaxLogPalette custom;  // as a palette file loads it, but without version and count
+      {ptDifferentAdaptive, pkAdaptivePerFrame, false, false, true, false, ""}};
+  TMaxLogPalette custom;  // as a palette file loads it, without version and count
   custom.palVersion = 0;
   custom.palNumEntries = 3;
   custom.palPalEntry[2] = {9, 8, 7, 0};
-  for (const Row& row : rows) {
+  for (const Row& row : rows)
     for (int colors : {1, 16, 255, 256}) {
       SCOPED_TRACE("type " + std::to_string(row.type) + ", " + std::to_string(colors) + " colours");
       TExportSettings settings;
       settings.PaletteType = row.type;
       settings.NumberOfColors = colors;
-      const TPaletteChoice choice = PaletteChoiceOf(settings, custom);
-      EXPECT_EQ(choice.Kind(), row.kind);
-      EXPECT_EQ(choice.Colors(), row.fixed ? 256 : colors);
-      EXPECT_EQ(choice.Fixed(), row.fixed);
-      EXPECT_EQ(choice.SharedByAllFrames(), row.shared);
-      EXPECT_EQ(choice.PerFrame(), row.perFrame);
-      EXPECT_EQ(choice.CountsInBins(), row.bins);
-      EXPECT_EQ(FixedColorCountText(choice), row.shownCount);
-      ASSERT_EQ(choice.Custom().has_value(), row.kind == pkCustom);
-      if (!choice.Custom()) continue;
-      EXPECT_EQ(choice.Custom()->palVersion, 0x300);
-      EXPECT_EQ(choice.Custom()->palNumEntries, 256);
-      EXPECT_TRUE(choice.Custom()->palPalEntry[2] == custom.palPalEntry[2]);
+      const TPaletteChoice c = PaletteChoiceOf(settings, custom);
+      EXPECT_EQ(std::tuple(c.Kind(), c.Colors(), c.Fixed(), c.SharedByAllFrames(), c.PerFrame(), c.CountsInBins()),
+                std::tuple(row.kind, row.fixed ? 256 : colors, row.fixed, row.shared, row.perFrame, row.bins));
+      EXPECT_EQ(FixedColorCountText(c), row.shownCount);
+      ASSERT_EQ(c.Custom().has_value(), row.kind == pkCustom);
+      EXPECT_TRUE(!c.Custom() || (c.Custom()->palVersion == 0x300 && c.Custom()->palNumEntries == 256 &&
+                                  c.Custom()->palPalEntry[2] == custom.palPalEntry[2]));
     }
-  }
 }
 
 // ---- Estimate texts -------------------------------------------------------------------------------------
