@@ -320,7 +320,7 @@ TEST_P(GifOpenedAsScene, EveryStepShowsWhatGiflibShowsThenAndSoDoesTheSavedProje
   reopened.LoadFromStream(project);
   for (TAnimatedScene* played : {&scene, &reopened}) {
     played->Rewind();
-    const auto key = played->TransparentBackground ? std::optional(played->TransparentColor) : std::nullopt;
+    const auto key = KeyOf(*played);
     for (int step = 1; step <= scene.StepCount; ++step) {
       played->NextFrame();
       ASSERT_EQ(PixelsUnlikeGiflib(played->CompositionBitmap, key, reference,

@@ -54,3 +54,9 @@ std::vector<std::size_t> GiflibFrameAtEachStep(const GiflibAnimation& animation,
 // reverse, or of another colour.
 int PixelsUnlikeGiflib(const TBitmap& shown, std::optional<TColor> key, const GiflibAnimation& animation,
                        const GiflibFrame& frame);
+
+// The colour of a scene's transparent pixels, when it has any.
+template <typename Scene>
+std::optional<TColor> KeyOf(const Scene& scene) {
+  return scene.TransparentBackground != 0 ? std::optional<TColor>(scene.TransparentColor) : std::nullopt;
+}
